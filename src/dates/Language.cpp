@@ -1,0 +1,164 @@
+#include "dates/Language.h"
+
+#include "dates/DateArith.h"
+#include "platform/Clock.h"
+#include "platform/DateNames.h"
+#include "platform/DateText.h"
+#include "platform/Regional.h"
+
+#include <array>
+
+namespace {
+
+using Row7 = std::array<const char*, 7>;
+using Row12 = std::array<const char*, 12>;
+
+// Rows are laEnglish, laGerman, laFrench, laItalian, laSpanish. The names are used letter for
+// letter, "Sálbado" included: stored files and users have always seen them so.
+constexpr std::array<Row7, 5> kDayNames = {{
+    {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"},
+    {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"},
+    {"Dimanche", "Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi"},
+    {"Domenica", "Lunedi", "Martedi", "Mercoledi", "Giovedi", "Venerdi", "Sabato"},
+    {"Domingo", "Lunes", "Martes", "Miércoles", "Jueves", "Viernes", "Sálbado"},
+}};
+
+constexpr std::array<Row7, 5> kShortDayNames = {{
+    {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
+    {"Son", "Mon", "Die", "Mit", "Don", "Fre", "Sam"},
+    {"Dim", "Lun", "Mar", "Mer", "Jeu", "Ven", "Sam"},
+    {"Dom", "Lun", "Mar", "Mer", "Gio", "Ven", "Sab"},
+    {"Dom", "Lun", "Mar", "Mié", "Jue", "Vie", "Sál"},
+}};
+
+constexpr std::array<Row12, 5> kMonthNames = {{
+    {"January", "February", "March", "April", "May", "June", "July", "August", "September",
+        "October", "November", "December"},
+    {"Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August", "September",
+        "Oktober", "November", "Dezember"},
+    {"Janvier", "Février", "Mars", "Avril", "Mai", "Juin", "Juillet", "Août", "Septembre",
+        "Octobre", "Novembre", "Décembre"},
+    {"Gennaio", "Febbraio", "Marzo", "Aprile", "Maggio", "Giugno", "Luglio", "Agosto",
+        "Settembre", "Ottobre", "Novembre", "Dicembre"},
+    {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto", "Septiembre",
+        "Octubre", "Noviembre", "Diciembre"},
+}};
+
+constexpr std::array<Row12, 5> kShortMonthNames = {{
+    {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+    {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"},
+    {"Jan", "Fév", "Mar", "Avr", "Mai", "Jui", "Jui", "Aoû", "Sep", "Oct", "Nov", "Déc"},
+    {"Gen", "Feb", "Mar", "Apr", "Mag", "Giu", "Lug", "Ago", "Set", "Ott", "Nov", "Dic"},
+    {"Ene", "Feb", "Mar", "Abr", "May", "Jun", "Jul", "Ago", "Sep", "Oct", "Nov", "Dic"},
+}};
+
+constexpr std::array<std::array<const char*, 5>, 5> kPadWords = {{
+    {"Day", "Week", "prior", "next", "go"},
+    {"Tag", "Woche", "Vortag", "Folgendtag", "Gehen"},
+    {"Jour", "Semaine", "Jour précédent", "Jour suivant", "Aller à"},
+    {"Giorno", "Settimana", "anteriore", "prossimo", "andare"},
+    {"Diario", "Semana", "anterior", "proximo", "ir"},
+}};
+
+int row(TLanguage language)
+{
+    return static_cast<int>(EffectiveLanguage(language)) - 1;
+}
+
+template<typename Table>
+QString entry(const Table& table, TLanguage language, int index)
+{
+    const auto& names = table[static_cast<size_t>(row(language))];
+    if (index < 1 || index > static_cast<int>(names.size()))
+        return {};
+    return QString::fromUtf8(names[static_cast<size_t>(index - 1)]);
+}
+
+} // namespace
+
+TLanguage SystemLanguage()
+{
+    const QString code = platform::regionalSettings().language.toUpper().left(2);
+    if (code == QLatin1String("DE"))
+        return laGerman;
+    if (code == QLatin1String("ES"))
+        return laSpanish;
+    if (code == QLatin1String("FR"))
+        return laFrench;
+    if (code == QLatin1String("IT"))
+        return laItalian;
+    return laEnglish;
+}
+
+TLanguage EffectiveLanguage(TLanguage language)
+{
+    return language >= laEnglish && language <= laSpanish ? language : SystemLanguage();
+}
+
+QString DayName(int day, TLanguage language)
+{
+    return entry(kDayNames, language, day);
+}
+
+QString ShortDayName(int day, TLanguage language)
+{
+    return entry(kShortDayNames, language, day);
+}
+
+QString MonthName(int month, TLanguage language)
+{
+    return entry(kMonthNames, language, month);
+}
+
+QString ShortMonthName(int month, TLanguage language)
+{
+    return entry(kShortMonthNames, language, month);
+}
+
+PadWords PadWordsFor(TLanguage language)
+{
+    const auto& w = kPadWords[static_cast<size_t>(row(language))];
+    return {QString::fromUtf8(w[0]), QString::fromUtf8(w[1]), QString::fromUtf8(w[2]),
+        QString::fromUtf8(w[3]), QString::fromUtf8(w[4])};
+}
+
+QString TodayText(uint8_t mode, TLanguage language)
+{
+    const TLanguage lang = EffectiveLanguage(language);
+    const QDate today = platform::today();
+    const QString d = QString::number(today.day());
+    const QString y = QString::number(today.year());
+    const QString month = MonthName(today.month(), lang);
+    switch (mode) {
+    case 0:
+        return DayName(platform::dayOfWeek(today), lang) + u' ' + d + u' ' + month + u' ' + y;
+    case 1:
+        return d + u' ' + month + u' ' + y;
+    case 2:
+        return platform::formatDateText(today);
+    case 3:
+        return ZeroPad(today.day(), 2);
+    case 4:
+        return DayName(platform::dayOfWeek(today), lang);
+    case 5:
+        return month;
+    case 6:
+        return y;
+    default:
+        return {};
+    }
+}
+
+void InstallDateNames(TLanguage language)
+{
+    using platform::NameList;
+    const TLanguage lang = EffectiveLanguage(language);
+    for (int d = 1; d <= 7; ++d) {
+        platform::setDateName(NameList::ShortDay, d, ShortDayName(d, lang));
+        platform::setDateName(NameList::LongDay, d, DayName(d, lang));
+    }
+    for (int m = 1; m <= 12; ++m) {
+        platform::setDateName(NameList::ShortMonth, m, ShortMonthName(m, lang));
+        platform::setDateName(NameList::LongMonth, m, MonthName(m, lang));
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+namespace Tavel {
+Q_NAMESPACE
+
+// laDefault stands for the system's language and is resolved anew at every use.
+enum TLanguage : uint8_t { laDefault, laEnglish, laGerman, laFrench, laItalian, laSpanish };
+Q_ENUM_NS(TLanguage)
+
+} // namespace Tavel
+
+using Tavel::TLanguage;
+using enum Tavel::TLanguage;
+
+// The five short words of a calendar pad: footer labels and the three corner tooltips.
+struct PadWords {
+    QString DayWord, WeekWord, PriorHint, NextHint, GoHint;
+};
+
+TLanguage SystemLanguage();
+TLanguage EffectiveLanguage(TLanguage language);
+
+QString DayName(int day, TLanguage language);        // 1 = Sunday
+QString ShortDayName(int day, TLanguage language);   // 1 = Sunday
+QString MonthName(int month, TLanguage language);
+QString ShortMonthName(int month, TLanguage language);
+PadWords PadWordsFor(TLanguage language);
+
+// Mode 0 "Vendredi 6 Mars 1998", 1 "6 Mars 1998", 2 today's date text, 3 "06", 4 the day
+// name, 5 the month name, 6 the year.
+QString TodayText(uint8_t mode, TLanguage language);
+
+// Copies the language's names into the process-wide day and month name lists.
+void InstallDateNames(TLanguage language);

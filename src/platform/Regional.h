@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The user's regional settings: language, short date format, long time format.
+// Read once from the system locale; tests install their own with setRegionalSettings().
+namespace platform {
+
+struct RegionalSettings {
+    QString language;        // first two letters name the language ("fr", "DEU", ...)
+    QString shortDateFormat; // QDate-style pattern, numeric, at most 10 characters when written
+    QString longTimeFormat;  // QTime-style pattern
+};
+
+RegionalSettings systemRegionalSettings();
+RegionalSettings regionalSettings();
+void setRegionalSettings(const RegionalSettings& settings);
+void resetRegionalSettings();
+
+// Widens two-digit years to four and turns month or day names into numbers, keeping the order.
+QString normalizeShortDateFormat(const QString& format);
+
+} // namespace platform
