@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QCursor>
+
+// The process-wide cursor table: cursor numbers to shapes. 0 is the default arrow.
+namespace platform {
+
+enum CursorNumber : int { crDefault = 0, crTopHand = -1018, crRightHand = -1019, crLeftHand = -1020 };
+
+void installCursor(int number, const QCursor& cursor);
+QCursor cursorFor(int number);
+
+// Loads the three hands from the program's resources; called once before any window exists.
+void installHandCursors();
+
+} // namespace platform
