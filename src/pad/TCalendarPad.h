@@ -111,14 +111,19 @@ public:
     bool InPriorCorner = false, InNextCorner = false, InDateZone = false;
 
 protected:
+    // -- page drawing and pointer (TCalendarPadView.cpp) --
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    // -- end of page drawing and pointer --
 
 private:
     void repaintNow();
+
+    // -- page drawing and pointer state (TCalendarPadView.cpp) --
+    // -- end of page drawing and pointer state --
 
     QPixmap m_background;
     TColor m_yearColor = 0, m_monthColor = 0, m_dateColor = 0xFFFFFF, m_dayColor = 0xFFFFFF;
