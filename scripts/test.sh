@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Set up, build and run every test: logic and widget suites offscreen, then the real-window
-# suites on a virtual X server that this script starts and stops.
+# Set up, build and run every test: logic and widget suites offscreen, the real-window suites on
+# a virtual X server that this script starts and stops, then the logic and widget suites again in
+# a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# TAVEL_SKIP_SANITIZE=1 skips the sanitizer pass (quicker local runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -9,6 +11,7 @@ BUILD_DIR="${TAVEL_BUILD_DIR:-build}"
 XVFB_PID=""
 cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
 trap cleanup EXIT
+unset DISPLAY WAYLAND_DISPLAY
 for n in $(seq 90 120); do
   [ -e "/tmp/.X${n}-lock" ] && continue
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -20,3 +23,15 @@ done
 [ -n "${DISPLAY:-}" ] || { echo "could not start Xvfb" >&2; exit 1; }
 
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 "$@"
+
+if [ "${TAVEL_SKIP_SANITIZE:-0}" != 1 ]; then
+  SAN_DIR="${BUILD_DIR}-sanitize"
+  if [ ! -f "$SAN_DIR/build.ninja" ]; then
+    cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVEL_SANITIZE=ON -DTAVEL_BUILD_BENCH=OFF
+  fi
+  cmake --build "$SAN_DIR" -j"$(nproc)"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  ctest --test-dir "$SAN_DIR" --output-on-failure -j2 -L 'core|gui' "$@"
+fi
