@@ -5,6 +5,12 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
+namespace Ui {
+class TPerpetualCalendarDlg;
+}
+
 // Go-to-date dialog. The caller sets DateText and Language, places the dialog, runs exec() and
 // reads DateText back: the chosen date after "&OK", unchanged after cancel.
 class TPerpetualCalendarDlg : public QDialog {
@@ -15,4 +21,26 @@ public:
 
     QString DateText;
     TLanguage Language = laDefault;
+
+    // The cancel button's caption in a language ("&Annuler" for French).
+    static QString CancelCaption(TLanguage language);
+
+public slots:
+    void FormCreate();
+    void FormShow();
+    void MonthChange();
+    void YearChange();
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+    // Escape and closing the window act as the cancel button.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showDate();
+
+    std::unique_ptr<Ui::TPerpetualCalendarDlg> ui;
 };

@@ -1,0 +1,195 @@
+#include "perpcal/TMonthGrid.h"
+
+#include "platform/DateNames.h"
+
+#include <QDate>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int MaxYear = 9999;
+
+bool exists(int year, int month, int day)
+{
+    return year >= 1 && year <= MaxYear && month >= 1 && month <= 12 && day >= 1
+        && day <= TMonthGrid::monthLength(year, month);
+}
+
+} // namespace
+
+TMonthGrid::TMonthGrid(QWidget* parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    QFont f;
+    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    f.setPixelSize(11);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    setFont(f);
+}
+
+int TMonthGrid::monthLength(int year, int month)
+{
+    return QDate(year, month, 1).daysInMonth();
+}
+
+bool TMonthGrid::setDate(int year, int month, int day)
+{
+    if (!exists(year, month, day))
+        return false;
+    if (year == m_year && month == m_month && day == m_day)
+        return true;
+    m_year = year;
+    m_month = month;
+    m_day = day;
+    update();
+    emit dateChanged();
+    return true;
+}
+
+bool TMonthGrid::setYear(int year)
+{
+    return setDate(year, m_month, m_day);
+}
+
+bool TMonthGrid::setMonth(int month)
+{
+    return setDate(m_year, month, m_day);
+}
+
+bool TMonthGrid::setDay(int day)
+{
+    return setDate(m_year, m_month, day);
+}
+
+QString TMonthGrid::columnHeading(int column)
+{
+    // The name lists count 1 = Sunday; the grid starts on Monday.
+    return platform::dateName(platform::NameList::ShortDay, (column + 1) % Columns + 1);
+}
+
+int TMonthGrid::firstColumn() const
+{
+    return QDate(m_year, m_month, 1).dayOfWeek() - 1; // Qt counts 1 = Monday
+}
+
+QRect TMonthGrid::cellRect(int row, int column) const
+{
+    // Spread the remainder pixels over the cells so the grid fills the widget exactly.
+    const int rows = WeekRows + 1;
+    const int left = column * width() / Columns;
+    const int right = (column + 1) * width() / Columns;
+    const int top = row * height() / rows;
+    const int bottom = (row + 1) * height() / rows;
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QRect TMonthGrid::dayRect(int day) const
+{
+    if (day < 1 || day > monthLength(m_year, m_month))
+        return {};
+    const int index = firstColumn() + day - 1;
+    return cellRect(1 + index / Columns, index % Columns);
+}
+
+int TMonthGrid::dayAt(const QPoint& point) const
+{
+    for (int day = 1; day <= monthLength(m_year, m_month); ++day) {
+        if (dayRect(day).contains(point))
+            return day;
+    }
+    return 0;
+}
+
+void TMonthGrid::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    paintHeading(painter);
+    paintDays(painter);
+}
+
+void TMonthGrid::paintHeading(QPainter& painter) const
+{
+    for (int column = 0; column < Columns; ++column) {
+        const QRect cell = cellRect(0, column);
+        painter.fillRect(cell, palette().color(QPalette::Button));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(cell.bottomLeft(), cell.bottomRight());
+        painter.setPen(Qt::black);
+        painter.drawText(cell, Qt::AlignCenter, columnHeading(column));
+    }
+}
+
+void TMonthGrid::paintDays(QPainter& painter) const
+{
+    for (int day = 1; day <= monthLength(m_year, m_month); ++day) {
+        const QRect cell = dayRect(day);
+        QColor ink = Qt::black;
+        if (day == m_day) {
+            painter.fillRect(cell, palette().color(QPalette::Highlight));
+            ink = palette().color(QPalette::HighlightedText);
+            if (hasFocus()) {
+                painter.setPen(QPen(ink, 1, Qt::DotLine));
+                painter.drawRect(cell.adjusted(0, 0, -1, -1));
+            }
+        }
+        painter.setPen(ink);
+        painter.drawText(cell, Qt::AlignCenter, QString::number(day));
+    }
+}
+
+void TMonthGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    if (const int day = dayAt(event->position().toPoint()))
+        setDay(day);
+}
+
+void TMonthGrid::keyPressEvent(QKeyEvent* event)
+{
+    // The arrows stay inside the shown month: the month and year are chosen elsewhere.
+    int target = 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        target = m_day - 1;
+        break;
+    case Qt::Key_Right:
+        target = m_day + 1;
+        break;
+    case Qt::Key_Up:
+        target = m_day - Columns;
+        break;
+    case Qt::Key_Down:
+        target = m_day + Columns;
+        break;
+    case Qt::Key_Home:
+        target = 1;
+        break;
+    case Qt::Key_End:
+        target = monthLength(m_year, m_month);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    setDay(target);
+}
+
+void TMonthGrid::focusInEvent(QFocusEvent* event)
+{
+    update(); // the chosen day shows a focus frame
+    QWidget::focusInEvent(event);
+}
+
+void TMonthGrid::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+// One month as seven columns, Monday first, under a heading of short day names taken from the
+// process-wide name lists (so installing another language's names changes the heading). The
+// chosen day is marked; a click or the arrow keys choose another day of the same month.
+// Values the calendar does not have are refused and leave the grid as it was.
+class TMonthGrid : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int Year READ year WRITE setYear)
+    Q_PROPERTY(int Month READ month WRITE setMonth)
+    Q_PROPERTY(int Day READ day WRITE setDay)
+
+public:
+    static constexpr int Columns = 7;
+    static constexpr int WeekRows = 6;
+
+    explicit TMonthGrid(QWidget* parent = nullptr);
+
+    int year() const { return m_year; }
+    int month() const { return m_month; }
+    int day() const { return m_day; }
+
+    // Each returns false and changes nothing when the resulting date does not exist.
+    bool setDate(int year, int month, int day);
+    bool setYear(int year);
+    bool setMonth(int month);
+    bool setDay(int day);
+
+    // Days of the month in the grid's calendar (the real one, so February 1900 has 28).
+    static int monthLength(int year, int month);
+
+    // Short day name heading a column, column 0 being Monday.
+    static QString columnHeading(int column);
+    // Where a day of the shown month is drawn; empty for a day the month lacks.
+    QRect dayRect(int day) const;
+    // The day drawn at a point, or 0 over the heading or an empty cell.
+    int dayAt(const QPoint& point) const;
+
+signals:
+    void dateChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QRect cellRect(int row, int column) const;
+    int firstColumn() const;
+    void paintHeading(QPainter& painter) const;
+    void paintDays(QPainter& painter) const;
+
+    int m_year = 1981;
+    int m_month = 1;
+    int m_day = 1;
+};
