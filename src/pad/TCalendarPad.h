@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -89,18 +90,21 @@ public:
 
     TDateChangeEvent OnChange;
 
-    // Day-note files of the current Date. SaveDay and LoadDay throw platform::Error.
+    // Day-note files of the current Date (pad/DayNoteFiles.h). SaveDay and LoadDay throw
+    // platform::Error and then leave the editors as they were.
     void SaveDay();
     void LoadDay();
     void PurgeOldNotes();
 
+    // Page texts, pad words, hour column and hint: TCalendarPadView.cpp.
     void UpdatePageTexts();
     void BuildPadWords();
     void DrawHourColumn();
     void SetPadHint(const QString& text);
 
-    // Whether the editors hold text typed since the last load or save.
-    bool hasUnsavedEdits() const;
+    // Whether the editors hold text typed since the last load or save. The editors are the
+    // user's working copy: only a date change replaces them regardless.
+    bool hasUnsavedEdits() const { return m_unsavedEdits; }
 
     QPlainTextEdit* notesMemo() const { return m_memo; }
     QLineEdit* hourField(int i) const { return m_hourFields.at(static_cast<size_t>(i - 1)); } // 1..17
@@ -119,10 +123,40 @@ protected:
     bool event(QEvent* event) override;
     // -- end of page drawing and pointer --
 
+    void showEvent(QShowEvent* event) override;
+
 private:
     void repaintNow();
+    void reloadAfterDateChange();
+    void onFocusChanged(QWidget* old, QWidget* now);
+    bool holds(const QWidget* widget) const;
+    QStringList memoLines() const;
+    void fillEditors(const QStringList& notes, const QStringList& hours);
+    void limitMemoLength(int position, int added);
 
     // -- page drawing and pointer state (TCalendarPadView.cpp) --
+public:
+    // The hour column as last drawn by a paint or a minute tick.
+    const std::array<QString, 17>& drawnHourLabels() const { return m_hourLabels; }
+    const std::array<bool, 17>& drawnHourMarks() const { return m_hourMarked; }
+
+private:
+    QPixmap pagePicture();
+    void drawPage(class PagePainter& page);
+    void drawHours(class PagePainter& page);
+    void refreshHourMarks();
+    void reportBadDateOnce(const QString& message);
+    void trackPointer(QPoint position, QPoint globalPosition);
+    void setCursorNumber(int number);
+    void turnPage(bool forward);
+    void openDateDialog(QPoint globalPosition);
+
+    std::array<QString, 17> m_hourLabels {};
+    std::array<bool, 17> m_hourMarked {};
+    QPixmap m_defaultPicture;
+    qreal m_defaultPictureRatio = 0;
+    QString m_badDateShown; // the unparsable Date whose error has been shown
+    int m_cursorNumber = 0;
     // -- end of page drawing and pointer state --
 
     QPixmap m_background;
@@ -137,4 +171,8 @@ private:
     QPlainTextEdit* m_memo = nullptr;
     std::array<QLineEdit*, 17> m_hourFields {};
     QTimer* m_minuteTimer = nullptr;
+    QMetaObject::Connection m_focusConnection;
+    bool m_unsavedEdits = false;
+    bool m_filling = false;       // the editors are being filled from the files, not typed into
+    bool m_reloadPending = false; // a date change came while hidden: load when shown
 };

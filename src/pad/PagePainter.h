@@ -1,0 +1,58 @@
+#pragma once
+
+#include "dates/Language.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class QPainter;
+class QPixmap;
+
+// The pad is drawn at a fixed size whatever its parent asks for.
+inline constexpr int kPadWidth = 387;
+inline constexpr int kPadHeight = 278;
+inline constexpr int kHourRows = 17;
+
+// 0x00BBGGRR, or 0x80000000 + n for system colour n.
+QColor colorFromTColor(uint32_t color);
+
+// "Arial" at a point size taken at 96 pixels per inch, rounded as the page layout was measured.
+QFont pageFont(int points, bool bold);
+
+struct HourRow {
+    QString label;  // "08:00"
+    bool marked;    // the current hour's row
+};
+using HourRows = std::array<HourRow, kHourRows>;
+
+// Labels run from startTime; only laEnglish itself folds them to 12-hour numbers. A row is
+// marked when its hour, before folding, equals currentHour (the first two characters of the
+// time of day in the long time format), which is why 13:00 to 23:59 marks no row in English.
+HourRows hourRows(int startTime, TLanguage language, const QString& currentHour);
+
+// The pixels the hour labels occupy: all a minute tick needs to redraw.
+QRect hourColumnRect();
+
+enum class Anchor { Left, Centre, Right };
+
+// Draws the page's elements. Texts hang from their anchor: y is the top of the character cell,
+// and the cell is filled before the text is drawn, so the text is opaque.
+class PagePainter {
+public:
+    explicit PagePainter(QPainter& painter);
+
+    void drawPicture(const QPixmap& picture);
+    void drawDateBox(const QColor& fill);
+    void drawText(QPoint anchor, Anchor anchorAt, const QFont& font, const QColor& textColor,
+        const QColor& cellFill, const QString& text);
+    void drawHourColumn(const HourRows& rows, const QColor& timeColor, const QColor& currentColor);
+    void drawRules();
+
+private:
+    QPainter& m_painter;
+};
