@@ -1,0 +1,299 @@
+#include "controls/TBmpAnime.h"
+
+#include "controls/TImageCtrl.h"
+#include "controls/TImageListAccess.h"
+#include "platform/Errors.h"
+#include "platform/StoredForm.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <limits>
+#include <vector>
+
+using platform::StoredValue;
+using platform::StreamReadError;
+
+namespace {
+
+bool imageCtrlRegistered = false;
+
+void registerFrameClass()
+{
+    if (imageCtrlRegistered)
+        return;
+    platform::registerStoredClass("TImageCtrl", [](QObject* owner) { return new TImageCtrl(owner); });
+    imageCtrlRegistered = true;
+}
+
+[[noreturn]] void invalidValue(const QByteArray& property)
+{
+    throw StreamReadError(QStringLiteral("Valeur de propriété %1 incorrecte").arg(QString::fromLatin1(property)));
+}
+
+int intValue(const platform::StoredProperty& p)
+{
+    if (!p.value.isInteger() || p.value.integer < std::numeric_limits<int>::min()
+        || p.value.integer > std::numeric_limits<int>::max())
+        invalidValue(p.name);
+    return static_cast<int>(p.value.integer);
+}
+
+bool boolValue(const platform::StoredProperty& p)
+{
+    if (!p.value.isBoolean())
+        invalidValue(p.name);
+    return p.value.type == platform::StoredValueType::True;
+}
+
+} // namespace
+
+TBmpAnime::TBmpAnime(QWidget* parent)
+    : QWidget(parent)
+    , m_view(std::make_unique<TImageListAccess>(m_frames, *this))
+{
+    resize(150, 150);
+    // The erase step paints nothing: what lies outside the frame keeps its pixels.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &TBmpAnime::step);
+    updateTimer();
+    registerFrameClass();
+}
+
+TBmpAnime::~TBmpAnime()
+{
+    m_view.reset();
+    const QList<TImageCtrl*> frames = std::exchange(m_frames, {});
+    qDeleteAll(frames);
+}
+
+bool TBmpAnime::Active()
+{
+    m_index = 0;
+    return m_enabled;
+}
+
+void TBmpAnime::setActive(bool active)
+{
+    m_enabled = active;
+    m_index = 0;
+    updateTimer();
+}
+
+void TBmpAnime::setAnimationSpeed(int milliseconds)
+{
+    m_speed = milliseconds;
+    updateTimer();
+}
+
+// A stopped timer and one of interval 0 both deliver no ticks (a 0 ms QTimer would spin).
+void TBmpAnime::updateTimer()
+{
+    if (m_enabled && m_speed > 0)
+        m_timer->start(m_speed);
+    else
+        m_timer->stop();
+}
+
+void TBmpAnime::setAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    repaint();
+}
+
+void TBmpAnime::setCenter(bool center)
+{
+    if (center == m_center)
+        return;
+    m_center = center;
+    repaint();
+}
+
+void TBmpAnime::setStretch(bool stretch)
+{
+    m_stretch = stretch;
+    repaint();
+}
+
+void TBmpAnime::setImageList(const QStringList& captions)
+{
+    m_view->Assign(captions);
+    repaint();
+}
+
+QStringList TBmpAnime::imageListCaptions() const
+{
+    return m_view->toStringList();
+}
+
+void TBmpAnime::setCursorNumber(int number)
+{
+    m_cursorNumber = number;
+}
+
+void TBmpAnime::step()
+{
+    if (m_index < m_frames.size() - 1)
+        ++m_index;
+    else
+        m_index = 0;
+    repaint();
+}
+
+QRect TBmpAnime::destinationFor(const QSize& bitmap) const
+{
+    if (m_stretch)
+        return rect();
+    if (m_center) // C++ division truncates toward zero: a 50-wide frame in 39 pixels starts at -5
+        return QRect(QPoint((width() - bitmap.width()) / 2, (height() - bitmap.height()) / 2), bitmap);
+    return QRect(QPoint(0, 0), bitmap);
+}
+
+void TBmpAnime::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_frames.isEmpty()) {
+        painter.setPen(QPen(Qt::black, 0));
+        painter.setBrush(Qt::white);
+        painter.drawRect(0, 0, width() - 1, height() - 1);
+        return;
+    }
+    // Frames deleted behind the index: nothing to show until the next tick wraps to 0.
+    if (m_index >= m_frames.size())
+        return;
+    const QImage bmp = m_frames[m_index]->Bmp();
+    if (m_autoSize && size() != bmp.size())
+        resize(bmp.size());
+    if (bmp.isNull())
+        return;
+    painter.drawImage(destinationFor(bmp.size()), bmp);
+}
+
+void TBmpAnime::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void TBmpAnime::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click && OnClick)
+        OnClick(this);
+}
+
+void TBmpAnime::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_pressed = false;
+    if (event->button() == Qt::LeftButton && OnDblClick)
+        OnDblClick(this);
+}
+
+// -- stored form --
+
+void TBmpAnime::writeState(platform::StoredFormWriter& writer)
+{
+    writer.beginObject("TBmpAnime", objectName().toLatin1());
+    writer.writeProperty("Left", StoredValue::fromInteger(x()));
+    writer.writeProperty("Top", StoredValue::fromInteger(y()));
+    writer.writeProperty("Width", StoredValue::fromInteger(width()));
+    writer.writeProperty("Height", StoredValue::fromInteger(height()));
+    if (m_cursorNumber != 0)
+        writer.writeProperty("Cursor", StoredValue::fromInteger(m_cursorNumber));
+    writer.writeProperty("Active", StoredValue::fromBool(Active()));
+    writer.writeProperty("AnimationSpeed", StoredValue::fromInteger(AnimationSpeed()));
+    writer.writeProperty("AutoSize", StoredValue::fromBool(AutoSize()));
+    writer.writeProperty("Center", StoredValue::fromBool(Center()));
+    writer.writeProperty("Stretch", StoredValue::fromBool(Stretch()));
+    writer.endList();
+    writeChildren(writer);
+    writer.endList();
+}
+
+void TBmpAnime::writeChildren(platform::StoredFormWriter& writer) const
+{
+    for (const TImageCtrl* frame : m_frames)
+        frame->writeState(writer);
+}
+
+void TBmpAnime::readState(const platform::StoredObject& entry)
+{
+    std::vector<std::function<void()>> writes;
+    for (const platform::StoredProperty& p : entry.properties) {
+        if (p.name == "Left") {
+            writes.push_back([this, v = intValue(p)] { move(v, y()); });
+        } else if (p.name == "Top") {
+            writes.push_back([this, v = intValue(p)] { move(x(), v); });
+        } else if (p.name == "Width") {
+            writes.push_back([this, v = intValue(p)] { resize(v, height()); });
+        } else if (p.name == "Height") {
+            writes.push_back([this, v = intValue(p)] { resize(width(), v); });
+        } else if (p.name == "Cursor") {
+            writes.push_back([this, v = intValue(p)] { setCursorNumber(v); });
+        } else if (p.name == "Active") {
+            writes.push_back([this, v = boolValue(p)] { setActive(v); });
+        } else if (p.name == "AnimationSpeed") {
+            writes.push_back([this, v = intValue(p)] { setAnimationSpeed(v); });
+        } else if (p.name == "AutoSize") {
+            writes.push_back([this, v = boolValue(p)] { setAutoSize(v); });
+        } else if (p.name == "Center") {
+            writes.push_back([this, v = boolValue(p)] { setCenter(v); });
+        } else if (p.name == "Stretch") {
+            writes.push_back([this, v = boolValue(p)] { setStretch(v); });
+        } else {
+            throw StreamReadError(QStringLiteral("Propriété %1 inexistante").arg(QString::fromLatin1(p.name)));
+        }
+    }
+
+    std::vector<std::unique_ptr<TImageCtrl>> loaded;
+    for (const platform::StoredObject& child : entry.children) {
+        std::unique_ptr<QObject> object(platform::createStoredObject(child.className, nullptr));
+        auto* frame = qobject_cast<TImageCtrl*>(object.get());
+        if (!frame)
+            throw StreamReadError(
+                QStringLiteral("Un enfant de classe %1 n'est pas une image").arg(QString::fromLatin1(child.className)));
+        object.release();
+        loaded.emplace_back(frame);
+        frame->readState(child);
+    }
+
+    // Everything read: the old frames go, then the stored values apply in stored order.
+    m_view->Clear();
+    for (const auto& write : writes)
+        write();
+    for (auto& frame : loaded) {
+        frame->setParent(this);
+        m_frames.append(frame.release());
+    }
+    m_index = 0;
+}
+
+QByteArray TBmpAnime::saveToStoredForm()
+{
+    platform::StoredFormWriter writer;
+    writer.writeSignature();
+    writeState(writer);
+    return writer.data();
+}
+
+void TBmpAnime::loadFromStoredForm(const QByteArray& form)
+{
+    const platform::StoredObject root = platform::readStoredForm(form);
+    if (root.className != "TBmpAnime")
+        throw StreamReadError(QStringLiteral("Classe %1 inattendue").arg(QString::fromLatin1(root.className)));
+    readState(root);
+    if (!root.name.isEmpty())
+        setObjectName(QString::fromLatin1(root.name));
+}
+
+void TBmpAnime::loadFromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw platform::FileOpenError(QStringLiteral("Ne peut ouvrir le fichier %1").arg(path));
+    loadFromStoredForm(file.readAll());
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+class TImageCtrl;
+class TImageListAccess;
+
+namespace platform {
+class StoredFormWriter;
+struct StoredObject;
+} // namespace platform
+
+// A looping frame animation: an ordered list of TImageCtrl frames, one shown at a time, the
+// next one on every tick of a periodic timer. The frames travel with the control's stored form
+// as its child entries.
+class TBmpAnime : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool Active READ Active WRITE setActive)
+    Q_PROPERTY(int AnimationSpeed READ AnimationSpeed WRITE setAnimationSpeed)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
+    Q_PROPERTY(bool Center READ Center WRITE setCenter)
+    Q_PROPERTY(QStringList ImageList READ imageListCaptions WRITE setImageList STORED false)
+    Q_PROPERTY(bool Stretch READ Stretch WRITE setStretch)
+
+public:
+    explicit TBmpAnime(QWidget* parent = nullptr);
+    ~TBmpAnime() override;
+
+    // Reading Active also sends the animation back to frame 0.
+    bool Active();
+    void setActive(bool active);
+    int AnimationSpeed() const { return m_speed; }
+    void setAnimationSpeed(int milliseconds); // 0 or less: no ticks
+    bool AutoSize() const { return m_autoSize; }
+    void setAutoSize(bool autoSize);
+    bool Center() const { return m_center; }
+    void setCenter(bool center);
+    bool Stretch() const { return m_stretch; }
+    void setStretch(bool stretch);
+
+    TImageListAccess* ImageList() const { return m_view.get(); }
+    // Replaces every frame by one empty frame per caption, then repaints.
+    void setImageList(const QStringList& captions);
+    QStringList imageListCaptions() const;
+
+    int currentFrameIndex() const { return m_index; }
+    const QList<TImageCtrl*>& frames() const { return m_frames; }
+
+    // Cursor number in the platform's cursor table, kept so it can be stored again.
+    int cursorNumber() const { return m_cursorNumber; }
+    void setCursorNumber(int number);
+
+    std::function<void(QObject* Sender)> OnClick;
+    std::function<void(QObject* Sender)> OnDblClick;
+
+    // The storing hook: the control's whole entry, its frames as children in list order.
+    void writeState(platform::StoredFormWriter& writer);
+    void writeChildren(platform::StoredFormWriter& writer) const;
+    // The loading hook: replaces properties and frames with those of the entry. Everything is
+    // checked before anything changes, so a malformed entry (platform::StreamReadError) leaves
+    // the control as it was.
+    void readState(const platform::StoredObject& entry);
+
+    // A whole stored form holding one animation entry, as a resource or file.
+    QByteArray saveToStoredForm();
+    void loadFromStoredForm(const QByteArray& form);
+    void loadFromFile(const QString& path); // FileOpenError when unreadable
+
+    void step(); // one timer tick: next frame, repaint
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void updateTimer();
+    QRect destinationFor(const QSize& bitmap) const;
+
+    QList<TImageCtrl*> m_frames;
+    std::unique_ptr<TImageListAccess> m_view;
+    int m_index = 0;
+    bool m_autoSize = false;
+    bool m_center = false;
+    bool m_stretch = false;
+    bool m_enabled = true;
+    int m_speed = 80;
+    int m_cursorNumber = 0;
+    bool m_pressed = false;
+    QTimer* m_timer = nullptr;
+};

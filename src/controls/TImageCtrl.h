@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+namespace platform {
+class StoredFormWriter;
+struct StoredObject;
+} // namespace platform
+
+// One frame of a TBmpAnime: a caption and a bitmap. It is owned by the animation and parented
+// to it, but is never laid out or drawn by itself, so its position and size stay 0.
+class TImageCtrl : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(QImage Bmp READ Bmp WRITE setBmp)
+    Q_PROPERTY(int Left READ Left CONSTANT)
+    Q_PROPERTY(int Top READ Top CONSTANT)
+    Q_PROPERTY(int Width READ Width CONSTANT)
+    Q_PROPERTY(int Height READ Height CONSTANT)
+
+public:
+    explicit TImageCtrl(QObject* owner = nullptr);
+    ~TImageCtrl() override;
+
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString& caption) { m_caption = caption; }
+    QImage Bmp() const { return m_bmp; }
+    void setBmp(const QImage& bmp) { m_bmp = bmp; }
+
+    int Left() const { return 0; }
+    int Top() const { return 0; }
+    int Width() const { return 0; }
+    int Height() const { return 0; }
+
+    // The frame's own entry: unnamed, Left/Top/Width/Height 0, Caption, Bmp.Data, no children.
+    void writeState(platform::StoredFormWriter& writer) const;
+    // Reads Caption and Bmp.Data from a frame entry; anything malformed fails with
+    // platform::StreamReadError and leaves the frame as it was.
+    void readState(const platform::StoredObject& entry);
+
+    // Bmp.Data: a 32-bit size N, then an N-byte BMP file (N = 0 for an empty bitmap).
+    static QByteArray encodeBitmapData(const QImage& bmp);
+    static QImage decodeBitmapData(const QByteArray& data);
+
+private:
+    QString m_caption;
+    QImage m_bmp;
+};
