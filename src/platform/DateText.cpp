@@ -59,7 +59,8 @@ QDate parseDateText(const QString& text)
         (f == u'd' ? day : f == u'M' ? month : year) = numbers.at(i);
     }
     const QDate date(year, month, day);
-    if (year < 1 || !date.isValid())
+    // Years past 9999 would be written in more than four digits and could not be encoded.
+    if (year < 1 || year > 9999 || !date.isValid())
         invalidDate(text);
     return date;
 }

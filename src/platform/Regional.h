@@ -17,7 +17,11 @@ RegionalSettings regionalSettings();
 void setRegionalSettings(const RegionalSettings& settings);
 void resetRegionalSettings();
 
-// Widens two-digit years to four and turns month or day names into numbers, keeping the order.
+// Widens two-digit years to four and turns month or day names into numbers, keeping the order;
+// a pattern that would write letters or more than 10 characters becomes a numeric one.
 QString normalizeShortDateFormat(const QString& format);
+
+// Leaves out the time zone, which a time of day does not show.
+QString normalizeLongTimeFormat(const QString& format);
 
 } // namespace platform
