@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The day-note files: what the user wrote on a calendar page, two text files per day named
+// after a day-month-year key ("060398N.tav" holds the notes, "060398T.tav" the 17 hour fields).
+// Lines end with CR LF on disk; see platform/TextLines.h for the reading rules.
+namespace daynotes {
+
+constexpr int kHourCount = 17;
+
+enum class DayFile { Notes, Hours };
+
+// Day, month and the last two digits of the year: "060398" for 6 March 1998, whatever order
+// the short date format uses. Fails with platform::ConvertError for a text that is no date.
+QString DayFileKey(const QString& dateText);
+
+// "060398N.tav" / "060398T.tav"; the letter case is the one every operation here writes.
+QString dayFileName(const QString& dateText, DayFile which, const QString& extension);
+QString dayFilePath(const QString& directory, const QString& dateText, DayFile which,
+    const QString& extension);
+
+// The spelling of path that exists: path itself, else an entry of the same directory whose
+// name differs only in letter case (files copied from a case-insensitive system). Empty when
+// there is none.
+QString findDayFile(const QString& path);
+
+struct DayPage {
+    QStringList notes; // the lines of the notes memo
+    QStringList hours; // exactly kHourCount texts, hour field 1 first
+};
+
+// Reads both files of a day before returning anything, so a failure leaves the caller's copy
+// alone. A missing file gives empty lines. Fails with ConvertError or FileOpenError.
+DayPage loadDayPage(const QString& directory, const QString& extension, const QString& dateText);
+
+// Replaces the notes file, then the hour file, each atomically; always writes both, even
+// empty. Fails with ConvertError, FileCreateError or WriteError (a failing notes file leaves
+// the hour file unwritten).
+void saveDayPage(const QString& directory, const QString& extension, const QString& dateText,
+    const DayPage& page);
+
+// Deletes the files of the days from 365 days before today up to destroyDelay + 1 days before
+// today, in any letter case; failed deletions are skipped. Nothing happens for destroyDelay 365.
+void PurgeOldNotes(const QString& directory, const QString& extension, int destroyDelay);
+
+} // namespace daynotes
