@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+
+class QPainter;
+class QTimer;
+
+// The raised drawing and blink timer that TMagicLabel and TSpecialLabel share: up to three copies
+// of the text, a highlight towards the upper left, a shadow towards the lower right and the face
+// in between and on top; a timer that flips between the normal look and the blink look.
+//
+// The two labels differ in what "redraw now" means and in what text a paint draws, so those stay
+// in the subclasses (refreshNow() and paintEvent()).
+class RaisedText : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(bool Blink READ Blink WRITE setBlink)
+    Q_PROPERTY(QColor BlinkColor READ BlinkColor WRITE setBlinkColor)
+    Q_PROPERTY(QColor BlinkTopColor READ BlinkTopColor WRITE setBlinkTopColor)
+    Q_PROPERTY(QColor BlinkBottomColor READ BlinkBottomColor WRITE setBlinkBottomColor)
+    Q_PROPERTY(bool BlinkTransparent READ BlinkTransparent WRITE setBlinkTransparent)
+    Q_PROPERTY(bool RaisedTop READ RaisedTop WRITE setRaisedTop)
+    Q_PROPERTY(bool RaisedBottom READ RaisedBottom WRITE setRaisedBottom)
+    Q_PROPERTY(QColor RaisedTopColor READ RaisedTopColor WRITE setRaisedTopColor)
+    Q_PROPERTY(QColor RaisedBottomColor READ RaisedBottomColor WRITE setRaisedBottomColor)
+    Q_PROPERTY(int RaisedTopDistance READ RaisedTopDistance WRITE setRaisedTopDistance)
+    Q_PROPERTY(int RaisedBottomDistance READ RaisedBottomDistance WRITE setRaisedBottomDistance)
+    // What the labels keep from the plain text label.
+    Q_PROPERTY(QString Caption READ text WRITE setText)
+    Q_PROPERTY(QColor Color READ Color WRITE setColor)
+    Q_PROPERTY(QColor FontColor READ FontColor WRITE setFontColor)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
+    Q_PROPERTY(bool ShowAccelChar READ ShowAccelChar WRITE setShowAccelChar)
+
+public:
+    static constexpr int kMaxDrawnChars = 255;
+
+    // Reading Blink also drops the label back to its normal phase, without redrawing: the next
+    // tick then shows the blink look again.
+    bool Blink();
+    void setBlink(bool on);
+
+    QColor BlinkColor() const { return m_blinkColor; }
+    void setBlinkColor(const QColor& color) { m_blinkColor = color; }
+    QColor BlinkTopColor() const { return m_blinkTopColor; }
+    void setBlinkTopColor(const QColor& color) { m_blinkTopColor = color; }
+    QColor BlinkBottomColor() const { return m_blinkBottomColor; }
+    void setBlinkBottomColor(const QColor& color) { m_blinkBottomColor = color; }
+    bool BlinkTransparent() const { return m_blinkTransparent; }
+    void setBlinkTransparent(bool on) { m_blinkTransparent = on; }
+
+    bool RaisedTop() const { return m_raisedTop; }
+    void setRaisedTop(bool on);
+    bool RaisedBottom() const { return m_raisedBottom; }
+    void setRaisedBottom(bool on);
+    QColor RaisedTopColor() const { return m_raisedTopColor; }
+    void setRaisedTopColor(const QColor& color);
+    QColor RaisedBottomColor() const { return m_raisedBottomColor; }
+    void setRaisedBottomColor(const QColor& color);
+    int RaisedTopDistance() const { return m_raisedTopDistance; }
+    void setRaisedTopDistance(int pixels);
+    int RaisedBottomDistance() const { return m_raisedBottomDistance; }
+    void setRaisedBottomDistance(int pixels);
+
+    // Background (used when not Transparent) and face colour, kept in the palette so that an
+    // unset background follows the parent's.
+    QColor Color() const;
+    void setColor(const QColor& color);
+    QColor FontColor() const;
+    void setFontColor(const QColor& color);
+    bool Transparent() const { return m_transparent; }
+    void setTransparent(bool on);
+    bool ShowAccelChar() const { return m_showAccelChar; }
+    void setShowAccelChar(bool on);
+
+    // The blink phase: false is the normal look.
+    bool inBlinkPhase() const { return m_blinkPhase; }
+
+    // The offsets of the highlight and shadow copies that are drawn: D = TD + BD.
+    int topOffset() const { return m_raisedTop ? m_raisedTopDistance : 0; }
+    int bottomOffset() const { return m_raisedBottom ? m_raisedBottomDistance : 0; }
+
+    // The extent of text as one line in the label's font.
+    QSize textExtent(const QString& text) const;
+
+signals:
+    void clicked();
+    void doubleClicked();
+
+protected:
+    explicit RaisedText(QWidget* parent);
+
+    struct Look {
+        QColor face;
+        QColor top;
+        QColor bottom;
+    };
+    Look normalLook() const;
+    Look blinkLook() const;
+
+    void setBlinkInterval(int ms);
+    int blinkInterval() const;
+
+    // Redraw at once after a property write or a tick.
+    virtual void refreshNow() = 0;
+
+    void paintBackground(QPainter& painter) const;
+    void paintCopies(QPainter& painter, const QString& text, const Look& look) const;
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void toggleBlink();
+    void updateTimer();
+    void paintCopy(QPainter& painter, const QRect& rect, const QString& text, const QColor& color) const;
+
+    QTimer* m_blinkTimer = nullptr;
+    bool m_blinkEnabled = false;
+    int m_blinkInterval = 50;
+    bool m_blinkPhase = false;
+    bool m_blinkTransparent = true;
+    QColor m_blinkColor {0xFF, 0x00, 0x00};
+    QColor m_blinkTopColor {0xFF, 0xFF, 0xFF};
+    QColor m_blinkBottomColor {0x80, 0x80, 0x80};
+    bool m_raisedTop = true;
+    bool m_raisedBottom = true;
+    QColor m_raisedTopColor {0xFF, 0xFF, 0xFF};
+    QColor m_raisedBottomColor {0x80, 0x80, 0x80};
+    int m_raisedTopDistance = 1;
+    int m_raisedBottomDistance = 1;
+    bool m_transparent = false;
+    bool m_showAccelChar = true;
+    bool m_pressed = false;
+};
