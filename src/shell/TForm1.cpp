@@ -1,0 +1,182 @@
+#include "shell/TForm1.h"
+
+#include "platform/Clock.h"
+#include "platform/DateText.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/HelpViewer.h"
+#include "platform/Shell.h"
+#include "shell/DownloadPage.h"
+#include "shell/Tapropos.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QSessionManager>
+#include <QShortcut>
+#include <QShowEvent>
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setupUi(this);
+
+    // The stored font is 8 points; the pad's text is laid out for a character height of 11
+    // pixels, which is what 8 points give at 96 pixels per inch.
+    QFont padFont = CP->font();
+    padFont.setPixelSize(11);
+    CP->setFont(padFont);
+
+    // The separator the stored description cannot name.
+    for (QAction* action : Language1->actions()) {
+        if (action->isSeparator())
+            action->setObjectName(QStringLiteral("N1"));
+    }
+
+    connect(File1, &QAction::triggered, this, [this] { File1Click(File1); });
+    connect(Documentation1, &QAction::triggered, this, [this] { Documentation1Click(Documentation1); });
+    connect(Apropos1, &QAction::triggered, this, [this] { Apropos1Click(Apropos1); });
+    connect(Sitewebtlchargement1, &QAction::triggered, this,
+        [this] { Sitewebtlchargement1Click(Sitewebtlchargement1); });
+    connect(Autreslogiciels1, &QAction::triggered, this, [this] { Autreslogiciels1Click(Autreslogiciels1); });
+
+    // Help anywhere in the window opens the window's own topic; the menu item carries no key.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { Documentation1Click(this); });
+
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitData);
+
+    FormCreate(this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate(QObject*)
+{
+    platform::reportErrors([this] {
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        // The pad covers the whole client area and paints all of it.
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAutoFillBackground(false);
+
+        CP->setFixedSize(ClientWidth, ClientHeight);
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+        layout()->activate();
+        centreOnScreen();
+
+        m_startDirectory = QDir::currentPath();
+        if (!m_startDirectory.endsWith(QLatin1Char('/')))
+            m_startDirectory += QLatin1Char('/');
+        CP->setDirectory(m_startDirectory);
+        platform::setHelpFile(m_startDirectory + QStringLiteral("DOCFR.HLP"));
+        CP->setSoundFileName(m_startDirectory + QStringLiteral("paper.wav"));
+    });
+}
+
+void TForm1::centreOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = geometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // A window restored from the task bar gets a spontaneous show; only our own show is FormShow.
+    if (!event->spontaneous())
+        FormShow(this);
+}
+
+void TForm1::FormShow(QObject*)
+{
+    platform::reportErrors([this] {
+        if (m_about)
+            m_about->loadSetting();
+        CP->PurgeOldNotes();
+        CP->setDate(platform::formatDateText(platform::today()));
+    });
+}
+
+void TForm1::FormCloseQuery(QObject*, bool& CanClose)
+{
+    CanClose = runCloseSequence(AboutAtExit::Show);
+}
+
+bool TForm1::runCloseSequence(AboutAtExit aboutAtExit)
+{
+    // A second request while the About window is up at exit must not run the sequence again.
+    if (m_closing)
+        return false;
+    m_closing = true;
+    // A failure shows its message and keeps the window open: a day that could not be saved is
+    // never thrown away, and a setting that could not be written is reported before leaving.
+    const bool done = platform::reportErrors([this, aboutAtExit] {
+        CP->SaveDay();
+        if (!m_about)
+            return;
+        if (!m_about->isTicked() && aboutAtExit == AboutAtExit::Show)
+            m_about->showModal();
+        m_about->saveSetting();
+    });
+    m_closing = false;
+    return done;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (m_closeApproved) {
+        event->accept();
+        return;
+    }
+    bool canClose = true;
+    FormCloseQuery(this, canClose);
+    event->setAccepted(canClose);
+}
+
+void TForm1::commitData(QSessionManager& manager)
+{
+    if (m_closeApproved)
+        return;
+    // Without leave to interact the About window is skipped; the day and the setting are saved.
+    const bool mayShow = !m_about || m_about->isTicked() || manager.allowsInteraction();
+    if (!runCloseSequence(mayShow ? AboutAtExit::Show : AboutAtExit::Skip)) {
+        manager.cancel();
+        return;
+    }
+    m_closeApproved = true;
+    close();
+}
+
+void TForm1::File1Click(QObject*)
+{
+    close();
+}
+
+void TForm1::Documentation1Click(QObject*)
+{
+    platform::reportErrors([this] { platform::showHelpTopic(HelpContext, this); });
+}
+
+void TForm1::Apropos1Click(QObject*)
+{
+    platform::reportErrors([this] {
+        if (m_about)
+            m_about->showModal();
+    });
+}
+
+void TForm1::Sitewebtlchargement1Click(QObject*)
+{
+    platform::reportErrors([] { shell::openDownloadPage(); });
+}
+
+void TForm1::Autreslogiciels1Click(QObject*)
+{
+    platform::reportErrors([this] { platform::startProgram(m_startDirectory + QStringLiteral("korvane.exe")); });
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui_TForm1.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QSessionManager;
+class Tapropos;
+
+// The main window: one calendar pad filling the client area, and the menu bar. The pad and the
+// menu come from the stored description (TForm1.ui); the fields keep their stored names.
+class TForm1 : public QMainWindow, public Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    static constexpr int ClientWidth = 387;
+    static constexpr int ClientHeight = 278;
+    static constexpr int HelpContext = 1;
+
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The About window takes part in the show and close sequences; without one they skip it.
+    void setAboutWindow(Tapropos* about) { m_about = about; }
+    Tapropos* aboutWindow() const { return m_about; }
+
+    // The working directory at creation followed by a separator; every file the shell names
+    // lives there.
+    QString startDirectory() const { return m_startDirectory; }
+
+    void FormCreate(QObject* Sender);
+    void FormShow(QObject* Sender);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    void File1Click(QObject* Sender);
+    void Documentation1Click(QObject* Sender);
+    void Apropos1Click(QObject* Sender);
+    void Sitewebtlchargement1Click(QObject* Sender);
+    void Autreslogiciels1Click(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class AboutAtExit { Show, Skip };
+    bool runCloseSequence(AboutAtExit aboutAtExit);
+    void commitData(QSessionManager& manager);
+    void centreOnScreen();
+
+    QString m_startDirectory;
+    Tapropos* m_about = nullptr;
+    bool m_closing = false;       // a close sequence is running
+    bool m_closeApproved = false; // the session end already ran the close sequence
+};
