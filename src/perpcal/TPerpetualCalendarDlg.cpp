@@ -22,7 +22,7 @@ constexpr int ListItemHeight = 16;
 QFont arialFont(int pixelSize)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    f.setFamilies({ QStringLiteral("Arial"), QStringLiteral("Liberation Sans") });
     f.setPixelSize(pixelSize);
     return f;
 }
@@ -43,7 +43,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), ListItemHeight};
+        return { QStyledItemDelegate::sizeHint(option, index).width(), ListItemHeight };
     }
 };
 
@@ -147,8 +147,7 @@ void TPerpetualCalendarDlg::showDate()
     const bool shown = platform::reportErrors([this] {
         const QDate date = platform::parseDateText(DateText);
         if (!ui->Calendar->setDate(date.year(), date.month(), date.day()))
-            throw platform::ConvertError(
-                QStringLiteral("'%1' is not a valid date").arg(DateText));
+            throw platform::ConvertError(QStringLiteral("'%1' is not a valid date").arg(DateText));
     });
     if (shown)
         return;

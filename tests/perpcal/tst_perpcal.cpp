@@ -126,7 +126,7 @@ void TestPerpetualCalendar::formHasItsLayout()
     QCOMPARE(d.dlg->focusWidget(), d.grid);
 
     // Tab order: grid, month, year, OK, cancel.
-    const QList<QWidget*> named {d.grid, d.month, d.year, d.ok, d.cancel};
+    const QList<QWidget*> named { d.grid, d.month, d.year, d.ok, d.cancel };
     QList<QWidget*> order;
     QWidget* w = d.grid;
     do {
@@ -198,9 +198,12 @@ void TestPerpetualCalendar::yearChangeClampsDay_data()
     QTest::addColumn<QString>("lastDigit");
     QTest::addColumn<QDate>("expected");
 
-    QTest::newRow("29 February 2000 to 2001") << "29/02/2000" << "1" << QDate(2001, 2, 28);
-    QTest::newRow("29 February 2000 to 2004") << "29/02/2000" << "4" << QDate(2004, 2, 29);
-    QTest::newRow("31 December keeps its day") << "31/12/1998" << "9" << QDate(1999, 12, 31);
+    QTest::newRow("29 February 2000 to 2001") << "29/02/2000"
+                                              << "1" << QDate(2001, 2, 28);
+    QTest::newRow("29 February 2000 to 2004") << "29/02/2000"
+                                              << "4" << QDate(2004, 2, 29);
+    QTest::newRow("31 December keeps its day") << "31/12/1998"
+                                               << "9" << QDate(1999, 12, 31);
 }
 
 void TestPerpetualCalendar::yearChangeClampsDay()
@@ -229,7 +232,7 @@ void TestPerpetualCalendar::typingYearMovesGridDigitByDigit()
     QCOMPARE(d.year->text(), QString());
     QCOMPARE(d.grid->year(), 1981);
 
-    const QList<int> steps {2, 20, 200, 2005};
+    const QList<int> steps { 2, 20, 200, 2005 };
     for (int i = 0; i < steps.size(); ++i) {
         QTest::keyClick(d.year, QStringLiteral("2005").at(i).toLatin1());
         QCOMPARE(d.grid->year(), steps.at(i));
@@ -251,10 +254,14 @@ void TestPerpetualCalendar::yearRangeAppliedOnFocusLoss_data()
     QTest::addColumn<QString>("fieldAfter");
     QTest::addColumn<int>("gridYearAfter");
 
-    QTest::newRow("below the range") << "5" << "1981" << 1981;
-    QTest::newRow("above the range") << "2150" << "2099" << 2099;
-    QTest::newRow("inside the range") << "2042" << "2042" << 2042;
-    QTest::newRow("emptied") << "" << "1981" << 1981;
+    QTest::newRow("below the range") << "5"
+                                     << "1981" << 1981;
+    QTest::newRow("above the range") << "2150"
+                                     << "2099" << 2099;
+    QTest::newRow("inside the range") << "2042"
+                                      << "2042" << 2042;
+    QTest::newRow("emptied") << ""
+                             << "1981" << 1981;
 }
 
 void TestPerpetualCalendar::yearRangeAppliedOnFocusLoss()
@@ -282,10 +289,18 @@ void TestPerpetualCalendar::okReturnsChosenDate_data()
     QTest::addColumn<QString>("dateText");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("day/month/year") << "dd/MM/yyyy" << "31/01/1999" << "06/03/1998";
-    QTest::newRow("month/day/year") << "M/d/yyyy" << "1/31/1999" << "3/6/1998";
-    QTest::newRow("year-month-day") << "yyyy-MM-dd" << "1999-01-31" << "1998-03-06";
-    QTest::newRow("cut to ten characters") << "dd / MM / yyyy" << "31 / 01 / 1999" << "06 / 03 / ";
+    QTest::newRow("day/month/year") << "dd/MM/yyyy"
+                                    << "31/01/1999"
+                                    << "06/03/1998";
+    QTest::newRow("month/day/year") << "M/d/yyyy"
+                                    << "1/31/1999"
+                                    << "3/6/1998";
+    QTest::newRow("year-month-day") << "yyyy-MM-dd"
+                                    << "1999-01-31"
+                                    << "1998-03-06";
+    QTest::newRow("cut to ten characters") << "dd / MM / yyyy"
+                                           << "31 / 01 / 1999"
+                                           << "06 / 03 / ";
 }
 
 void TestPerpetualCalendar::okReturnsChosenDate()
@@ -361,16 +376,16 @@ void TestPerpetualCalendar::followsLanguage_data()
 
     QTest::newRow("German system, default language")
         << "DEU" << laDefault << laGerman << "&Annulieren" << QStringLiteral("März")
-        << QStringList {"Mon", "Die", "Mit", "Don", "Fre", "Sam", "Son"};
+        << QStringList { "Mon", "Die", "Mit", "Don", "Fre", "Sam", "Son" };
     QTest::newRow("Italian on an English system")
-        << "en" << laItalian << laItalian << "&Annulare" << "Marzo"
-        << QStringList {"Lun", "Mar", "Mer", "Gio", "Ven", "Sab", "Dom"};
-    QTest::newRow("English") << "fr" << laEnglish << laEnglish << "&Cancel" << "March"
-                             << QStringList {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    QTest::newRow("French") << "de" << laFrench << laFrench << "&Annuler" << "Mars"
-                            << QStringList {"Lun", "Mar", "Mer", "Jeu", "Ven", "Sam", "Dim"};
-    QTest::newRow("Spanish") << "en" << laSpanish << laSpanish << "&Cancelar" << "Marzo"
-                             << QStringList {"Lun", "Mar", "Mié", "Jue", "Vie", "Sál", "Dom"};
+        << "en" << laItalian << laItalian << "&Annulare"
+        << "Marzo" << QStringList { "Lun", "Mar", "Mer", "Gio", "Ven", "Sab", "Dom" };
+    QTest::newRow("English") << "fr" << laEnglish << laEnglish << "&Cancel"
+                             << "March" << QStringList { "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun" };
+    QTest::newRow("French") << "de" << laFrench << laFrench << "&Annuler"
+                            << "Mars" << QStringList { "Lun", "Mar", "Mer", "Jeu", "Ven", "Sam", "Dim" };
+    QTest::newRow("Spanish") << "en" << laSpanish << laSpanish << "&Cancelar"
+                             << "Marzo" << QStringList { "Lun", "Mar", "Mié", "Jue", "Vie", "Sál", "Dom" };
 }
 
 void TestPerpetualCalendar::followsLanguage()
@@ -417,7 +432,7 @@ void TestPerpetualCalendar::unreadableDateTextIsReportedAndTodayShown()
     ErrorCapture errors;
 
     OpenDialog d = openDialog(dateText);
-    QCOMPARE(errors.messages, QStringList {QStringLiteral("'%1' is not a valid date").arg(dateText)});
+    QCOMPARE(errors.messages, QStringList { QStringLiteral("'%1' is not a valid date").arg(dateText) });
     QCOMPARE(d.gridDate(), QDate(2010, 8, 20));
     QCOMPARE(d.month->currentIndex(), 7);
     QCOMPARE(d.year->text(), QStringLiteral("2010"));
