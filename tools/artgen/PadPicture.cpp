@@ -40,8 +40,8 @@ double smoothstep(double a, double b, double x)
 // Wood along a member: a runs with the grain, c across it.
 QColor woodAt(double a, double c, quint32 seed, double tone)
 {
-    const QColor light(0xc8, 0x8f, 0x55);
-    const QColor dark(0x6e, 0x3f, 0x1c);
+    const QColor light(0xbc, 0x83, 0x4c);
+    const QColor dark(0x63, 0x37, 0x17);
     const double warp = valueNoise(a * 0.012, c * 0.05, seed) * 5.0 + valueNoise(a * 0.05, c * 0.2, seed + 7) * 0.8;
     const double rings = c * 0.32 + warp;
     const double band = std::pow(0.5 + 0.5 * std::sin(2 * std::numbers::pi * rings), 2.5);
@@ -129,6 +129,19 @@ QPainterPath pageOutline(const QRectF& page, bool left)
     return path.subtracted(cut);
 }
 
+// The binding between the pages is a rounded hinge: dark where it meets the paper.
+void drawSpine(QPainter& painter)
+{
+    const QRectF spine(LeftPage.right(), FrameTop - 1, RightPage.left() - LeftPage.right(), RightPage.height() + 2);
+    QLinearGradient hinge(spine.left(), 0, spine.right(), 0);
+    hinge.setColorAt(0, QColor(0, 0, 0, 120));
+    hinge.setColorAt(0.3, QColor(0, 0, 0, 10));
+    hinge.setColorAt(0.45, QColor(255, 236, 200, 40));
+    hinge.setColorAt(0.7, QColor(0, 0, 0, 20));
+    hinge.setColorAt(1, QColor(0, 0, 0, 110));
+    painter.fillRect(spine, hinge);
+}
+
 void drawPageShadows(QPainter& painter, int scale)
 {
     const QImage shadow = shadowLayer(PadWidth, PadHeight, scale, [](QPainter& p) {
@@ -209,13 +222,13 @@ void drawCurl(QPainter& painter, bool left)
 
 void drawHole(QPainter& painter, double x, double y)
 {
-    QRadialGradient hole(x, y + 0.6, 2.6);
-    hole.setColorAt(0, QColor(0x2c, 0x1a, 0x0e));
-    hole.setColorAt(0.75, QColor(0x4b, 0x33, 0x22));
-    hole.setColorAt(1, QColor(0x9c, 0x94, 0x88));
-    painter.setPen(Qt::NoPen);
+    QRadialGradient hole(x, y + 0.8, 3.4);
+    hole.setColorAt(0, QColor(0x1e, 0x12, 0x08));
+    hole.setColorAt(0.7, QColor(0x3f, 0x2a, 0x1a));
+    hole.setColorAt(1, QColor(0x8a, 0x80, 0x72));
+    painter.setPen(QPen(QColor(0xb5, 0xae, 0xa2), 0.5));
     painter.setBrush(hole);
-    painter.drawEllipse(QPointF(x, y), 2.4, 2.9);
+    painter.drawEllipse(QPointF(x, y), 3.1, 3.5);
 }
 
 QPainterPath ringPath(double y)
@@ -224,7 +237,7 @@ QPainterPath ringPath(double y)
     // and dives into the other hole.
     QPainterPath path;
     path.moveTo(LeftHoleX, y);
-    path.cubicTo(LeftHoleX + 2, y - 9.5, RightHoleX - 2, y - 9.5, RightHoleX, y);
+    path.cubicTo(LeftHoleX + 1, y - 11, RightHoleX - 1, y - 11, RightHoleX, y);
     return path;
 }
 
@@ -241,14 +254,15 @@ void drawRing(QPainter& painter, double y, int scale)
     const QColor steel(0x9a, 0xa1, 0xab);
     const QColor shine(0xf4, 0xf7, 0xfb);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(steelDark, 4.2, Qt::SolidLine, Qt::RoundCap));
+    // The wire ends flat at the hole centres, so it seems to pass through the paper.
+    painter.setPen(QPen(steelDark, 4.0, Qt::SolidLine, Qt::FlatCap));
     painter.drawPath(path);
-    painter.setPen(QPen(steel, 3.0, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(steel, 2.8, Qt::SolidLine, Qt::FlatCap));
     painter.drawPath(path);
-    painter.setPen(QPen(mix(steel, shine, 0.6), 1.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(path.translated(-0.3, -0.5));
-    painter.setPen(QPen(shine, 0.7, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(path.translated(-0.4, -0.9));
+    painter.setPen(QPen(mix(steel, shine, 0.6), 1.5, Qt::SolidLine, Qt::FlatCap));
+    painter.drawPath(path.translated(-0.25, -0.5));
+    painter.setPen(QPen(shine, 0.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(path.translated(-0.35, -0.85));
 }
 
 QImage padPicture(int scale)
@@ -257,6 +271,7 @@ QImage padPicture(int scale)
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.scale(scale, scale);
+    drawSpine(painter);
     drawPageShadows(painter, scale);
     drawPageStack(painter);
     drawPage(painter, LeftPage, true);
