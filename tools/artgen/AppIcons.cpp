@@ -176,7 +176,7 @@ QImage appIcon(int size)
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing, size > 16);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     drawPageAndShadow(painter, l, size);
     drawNoteLines(painter, l, size);
     drawDateBox(painter, l, size);
