@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QString>
 
 // The process-wide cursor table: cursor numbers to shapes. 0 is the default arrow.
 namespace platform {
@@ -10,7 +11,8 @@ enum CursorNumber : int { crDefault = 0, crTopHand = -1018, crRightHand = -1019,
 void installCursor(int number, const QCursor& cursor);
 QCursor cursorFor(int number);
 
-// Loads the three hands from the program's resources; called once before any window exists.
-void installHandCursors();
+// Loads the three hands ("RightHand.png" ... with "@2x" variants) from the program's resources;
+// called once before any window exists. A missing picture gives the desktop's pointing hand.
+void installHandCursors(const QString& artDirectory = QStringLiteral(":/art"));
 
 } // namespace platform
