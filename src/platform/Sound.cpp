@@ -59,6 +59,9 @@ void playSound(const QString& fileName, unsigned flags)
     QSoundEffect* sound = effect();
     sound->stop();
     const QUrl source = QUrl::fromLocalFile(fileName);
+    // A file that failed to load is read again: it may have been replaced since.
+    if (sound->status() == QSoundEffect::Error)
+        sound->setSource(QUrl());
     if (sound->source() != source)
         sound->setSource(source);
     sound->play();
