@@ -7,6 +7,7 @@
 #include "platform/Shell.h"
 #include "shell/DownloadPage.h"
 #include "shell/Tapropos.h"
+#include "ui_TForm1.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -19,8 +20,18 @@
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
+    , m_ui(std::make_unique<Ui::TForm1>())
 {
-    setupUi(this);
+    m_ui->setupUi(this);
+    CP = m_ui->CP;
+    MainMenu1 = m_ui->MainMenu1;
+    File1 = m_ui->File1;
+    Language1 = m_ui->Language1;
+    Internet1 = m_ui->Internet1;
+    Apropos1 = m_ui->Apropos1;
+    Documentation1 = m_ui->Documentation1;
+    Autreslogiciels1 = m_ui->Autreslogiciels1;
+    Sitewebtlchargement1 = m_ui->Sitewebtlchargement1;
 
     // The stored font is 8 points; the pad's text is laid out for a character height of 11
     // pixels, which is what 8 points give at 96 pixels per inch.
@@ -30,8 +41,10 @@ TForm1::TForm1(QWidget* parent)
 
     // The separator the stored description cannot name.
     for (QAction* action : Language1->actions()) {
-        if (action->isSeparator())
-            action->setObjectName(QStringLiteral("N1"));
+        if (action->isSeparator()) {
+            N1 = action;
+            N1->setObjectName(QStringLiteral("N1"));
+        }
     }
 
     connect(File1, &QAction::triggered, this, [this] { File1Click(File1); });

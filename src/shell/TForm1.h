@@ -1,16 +1,24 @@
 #pragma once
 
-#include "ui_TForm1.h"
-
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
+class QAction;
+class QMenu;
+class QMenuBar;
 class QSessionManager;
+class TCalendarPad;
 class Tapropos;
+
+namespace Ui {
+class TForm1;
+}
 
 // The main window: one calendar pad filling the client area, and the menu bar. The pad and the
 // menu come from the stored description (TForm1.ui); the fields keep their stored names.
-class TForm1 : public QMainWindow, public Ui::TForm1 {
+class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -28,6 +36,18 @@ public:
     // The working directory at creation followed by a separator; every file the shell names
     // lives there.
     QString startDirectory() const { return m_startDirectory; }
+
+    // Built from the description, in its order.
+    TCalendarPad* CP = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QAction* File1 = nullptr;
+    QMenu* Language1 = nullptr;
+    QAction* Internet1 = nullptr;
+    QAction* Apropos1 = nullptr;
+    QAction* Documentation1 = nullptr;
+    QAction* Autreslogiciels1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Sitewebtlchargement1 = nullptr;
 
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
@@ -48,6 +68,7 @@ private:
     void commitData(QSessionManager& manager);
     void centreOnScreen();
 
+    std::unique_ptr<Ui::TForm1> m_ui;
     QString m_startDirectory;
     Tapropos* m_about = nullptr;
     bool m_closing = false;       // a close sequence is running

@@ -1,0 +1,399 @@
+#include "ShellTestSupport.h"
+#include "TestSupport.h"
+
+#include "pad/DayNoteFiles.h"
+#include "pad/TCalendarPad.h"
+#include "platform/HelpViewer.h"
+#include "platform/IniFile.h"
+#include "platform/Sound.h"
+#include "shell/DownloadPage.h"
+#include "shell/TForm1.h"
+#include "shell/Tapropos.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <optional>
+
+using daynotes::DayFile;
+
+class tst_MainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void storedValuesReachThePad_data();
+    void storedValuesReachThePad();
+    void filesLiveInTheStartDirectory();
+    void menuBar();
+    void fixedClientAreaAndTitleButtons();
+    void showPurgesExpiredNotesThenOpensToday();
+    void closeSavesTheDay_data();
+    void closeSavesTheDay();
+    void failingSaveKeepsTheWindowOpen();
+    void failingSettingsWriteKeepsTheWindowOpen();
+    void downloadPageAsksFirst_data();
+    void downloadPageAsksFirst();
+    void catalogueStartsWithTheFullPath_data();
+    void catalogueStartsWithTheFullPath();
+    void helpKeyOpensTheFirstTopic();
+
+private:
+    QString startPath() const { return m_dir->path(); }
+    void writeDay(const QString& dateText, const QStringList& notes);
+
+    std::optional<QTemporaryDir> m_dir;
+    std::optional<ScopedCurrentDir> m_cwd;
+    std::optional<ScopedRegional> m_regional;
+    std::optional<ScopedClock> m_clock;
+    std::optional<RecordedEffects> m_effects;
+};
+
+void tst_MainWindow::init()
+{
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+    m_cwd.emplace(m_dir->path());
+    m_regional.emplace();
+    m_clock.emplace(QDateTime(QDate(2000, 4, 1), QTime(14, 35)));
+    m_effects.emplace();
+    platform::setSoundHook([](const QString&, unsigned) {});
+    platform::setSettingsFilePathForTesting(m_dir->filePath(QStringLiteral("config/Tavel.ini")));
+}
+
+void tst_MainWindow::cleanup()
+{
+    platform::setSettingsFilePathForTesting({});
+    platform::setSoundHook({});
+    m_effects.reset();
+    m_clock.reset();
+    m_regional.reset();
+    m_cwd.reset();
+    m_dir.reset();
+}
+
+void tst_MainWindow::writeDay(const QString& dateText, const QStringList& notes)
+{
+    QStringList hours;
+    for (int i = 0; i < daynotes::kHourCount; ++i)
+        hours << QString();
+    daynotes::saveDayPage(startPath(), QStringLiteral("tav"), dateText, {notes, hours});
+}
+
+void tst_MainWindow::storedValuesReachThePad_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("expected");
+
+    // Values the pad's constructor would give otherwise: 8, 10, "000", false.
+    QTest::newRow("StartTime 7") << QByteArray("StartTime") << QVariant(7);
+    QTest::newRow("DestroyDelay 30") << QByteArray("DestroyDelay") << QVariant(30);
+    QTest::newRow("ExtensionFile tav") << QByteArray("ExtensionFile") << QVariant(QStringLiteral("tav"));
+    QTest::newRow("ShowHint on") << QByteArray("ShowHint") << QVariant(true);
+    QTest::newRow("SoundEffect on") << QByteArray("SoundEffect") << QVariant(true);
+    QTest::newRow("date box red") << QByteArray("DateBackgroundColor") << QVariant(0x0000FFu);
+    QTest::newRow("date white") << QByteArray("DateColor") << QVariant(0xFFFFFFu);
+    QTest::newRow("current hour red") << QByteArray("CurrentTimeColor") << QVariant(0x0000FFu);
+    QTest::newRow("hour fields black") << QByteArray("TimeFieldColor") << QVariant(0u);
+    // Until the window is shown, the pad holds the date of the description.
+    QTest::newRow("stored date") << QByteArray("Date") << QVariant(QStringLiteral("06/03/1998"));
+}
+
+void tst_MainWindow::storedValuesReachThePad()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, expected);
+
+    TForm1 form;
+    const QVariant actual = form.CP->property(property.constData());
+    QVERIFY2(actual.isValid(), property.constData());
+    QCOMPARE(actual.toString(), expected.toString());
+}
+
+void tst_MainWindow::filesLiveInTheStartDirectory()
+{
+    TForm1 form;
+    const QString start = startPath() + QLatin1Char('/');
+
+    QCOMPARE(form.startDirectory(), start);
+    QCOMPARE(form.CP->Directory(), start);
+    QCOMPARE(form.CP->SoundFileName(), start + QStringLiteral("paper.wav"));
+    QCOMPARE(platform::helpFile(), start + QStringLiteral("DOCFR.HLP"));
+    QCOMPARE(form.CP->Language(), laDefault);
+    QCOMPARE(form.CP->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(form.CP->font().pixelSize(), 11);
+
+    // Changing directory later moves nothing.
+    QTemporaryDir elsewhere;
+    QDir::setCurrent(elsewhere.path());
+    QCOMPARE(form.startDirectory(), start);
+}
+
+void tst_MainWindow::menuBar()
+{
+    TForm1 form;
+
+    QStringList top;
+    for (const QAction* action : form.MainMenu1->actions())
+        top << action->text() + (action->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+    QCOMPARE(top, QStringList({"&Quitter", "&Aide", "&Sites Web (hidden)"}));
+    QCOMPARE(form.MainMenu1->actions().at(0), form.File1);
+    QCOMPARE(form.MainMenu1->actions().at(1), form.Language1->menuAction());
+    QVERIFY(!form.File1->menu());
+
+    QStringList help;
+    for (const QAction* action : form.Language1->actions())
+        help << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(help,
+        QStringList({"&Documentation", "&A propos", "-", "&Site web (téléchargement)", "A&utres logiciels"}));
+    QCOMPARE(form.Language1->actions().at(2)->objectName(), QStringLiteral("N1"));
+
+    for (const QAction* action : form.findChildren<QAction*>())
+        QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
+}
+
+void tst_MainWindow::fixedClientAreaAndTitleButtons()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QCOMPARE(form.centralWidget(), form.CP);
+    QCOMPARE(form.CP->size(), QSize(387, 278));
+    // The menu bar sits above the client area, not over the pad.
+    QCOMPARE(form.CP->mapTo(&form, QPoint(0, 0)), QPoint(0, form.MainMenu1->height()));
+    QCOMPARE(form.size(), QSize(387, 278 + form.MainMenu1->height()));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+    const QPoint screenCentre = form.screen()->availableGeometry().center();
+    QVERIFY((form.frameGeometry().center() - screenCentre).manhattanLength() <= 2);
+}
+
+void tst_MainWindow::showPurgesExpiredNotesThenOpensToday()
+{
+    // Today is 1 April 2000 and the description keeps 30 days.
+    writeDay(QStringLiteral("01/03/2000"), {QStringLiteral("31 days back")});
+    writeDay(QStringLiteral("02/03/2000"), {QStringLiteral("30 days back")});
+    writeDay(QStringLiteral("01/04/2000"), {QStringLiteral("today's note")});
+    const auto exists = [this](const QString& date) {
+        return QFile::exists(daynotes::dayFilePath(startPath(), date, DayFile::Notes, QStringLiteral("tav")));
+    };
+    QVERIFY(exists(QStringLiteral("01/03/2000")));
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QVERIFY(!exists(QStringLiteral("01/03/2000")));
+    QVERIFY(exists(QStringLiteral("02/03/2000")));
+    QCOMPARE(form.CP->Date(), QStringLiteral("01/04/2000"));
+    QTRY_COMPARE(form.CP->notesMemo()->toPlainText(), QStringLiteral("today's note"));
+    QVERIFY(m_effects->errors.isEmpty());
+}
+
+void tst_MainWindow::closeSavesTheDay_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("menu Quitter") << 0;
+    QTest::newRow("close request") << 1;
+}
+
+void tst_MainWindow::closeSavesTheDay()
+{
+    QFETCH(int, how);
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.CP->Date(), QStringLiteral("01/04/2000"));
+    form.CP->notesMemo()->setPlainText(QStringLiteral("rendez-vous"));
+    form.CP->hourField(3)->setText(QStringLiteral("dentiste"));
+
+    if (how == 0)
+        form.File1->trigger();
+    else
+        QVERIFY(form.close());
+
+    QVERIFY(!form.isVisible());
+    QVERIFY(m_effects->errors.isEmpty());
+    const daynotes::DayPage saved
+        = daynotes::loadDayPage(startPath(), QStringLiteral("tav"), QStringLiteral("01/04/2000"));
+    QCOMPARE(saved.notes, QStringList {QStringLiteral("rendez-vous")});
+    QCOMPARE(saved.hours.value(2), QStringLiteral("dentiste"));
+}
+
+void tst_MainWindow::failingSaveKeepsTheWindowOpen()
+{
+    const QString start = m_dir->filePath(QStringLiteral("start"));
+    QVERIFY(QDir().mkpath(start));
+    QDir::setCurrent(start);
+    TForm1 form;
+    Tapropos about;
+    form.setAboutWindow(&about);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.CP->notesMemo()->setPlainText(QStringLiteral("à garder"));
+
+    // The start directory disappears under the program: even root cannot write there then.
+    QDir::setCurrent(startPath());
+    QVERIFY(QDir(start).removeRecursively());
+
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+    QCOMPARE(m_effects->errors.size(), 1);
+    QVERIFY(!about.isVisible());
+    // Nothing of the setting was written: the sequence stopped at the day.
+    QVERIFY(!QFile::exists(platform::settingsFilePath()));
+
+    // The memo still holds the text, and the next close saves it.
+    about.setTicked(true);
+    QVERIFY(QDir().mkpath(start));
+    QVERIFY(form.close());
+    const daynotes::DayPage saved = daynotes::loadDayPage(start, QStringLiteral("tav"), QStringLiteral("01/04/2000"));
+    QCOMPARE(saved.notes, QStringList {QStringLiteral("à garder")});
+}
+
+void tst_MainWindow::failingSettingsWriteKeepsTheWindowOpen()
+{
+    // A settings path below a plain file cannot be created, whoever runs the test.
+    QFile blocker(m_dir->filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString settingsPath = blocker.fileName() + QStringLiteral("/Tavel.ini");
+    platform::setSettingsFilePathForTesting(settingsPath);
+
+    TForm1 form;
+    Tapropos about;
+    form.setAboutWindow(&about);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    about.setTicked(true);
+    form.CP->notesMemo()->setPlainText(QStringLiteral("sauvé quand même"));
+
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+    QCOMPARE(m_effects->errors.size(), 1);
+    QVERIFY2(m_effects->errors.first().startsWith(QStringLiteral("Ne peut écrire dans ")),
+        qPrintable(m_effects->errors.first()));
+    QVERIFY(m_effects->errors.first().contains(QStringLiteral("Tavel.ini")));
+
+    const daynotes::DayPage saved
+        = daynotes::loadDayPage(startPath(), QStringLiteral("tav"), QStringLiteral("01/04/2000"));
+    QCOMPARE(saved.notes, QStringList {QStringLiteral("sauvé quand même")});
+}
+
+void tst_MainWindow::downloadPageAsksFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("OK") << QStringLiteral("OK") << true;
+    QTest::newRow("Return takes the default, OK") << QStringLiteral("Return") << true;
+    QTest::newRow("Annuler") << QStringLiteral("Annuler") << false;
+    QTest::newRow("Escape") << QStringLiteral("Escape") << false;
+}
+
+void tst_MainWindow::downloadPageAsksFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, opened);
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QString title, text, defaultButton, escapeButton;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        escapeButton = box->escapeButton() ? qobject_cast<QPushButton*>(box->escapeButton())->text() : QString();
+        if (answer == QLatin1String("Return"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (answer == QLatin1String("Escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->findChild<QPushButton*>(answer)->click();
+    });
+    form.Sitewebtlchargement1->trigger();
+
+    QCOMPARE(title, QStringLiteral("Confirmation"));
+    QCOMPARE(text, QStringLiteral("Exécution du navigateur pour visiter notre site web."));
+    QCOMPARE(icon, QMessageBox::Question);
+    QCOMPARE(defaultButton, QStringLiteral("OK"));
+    QCOMPARE(escapeButton, QStringLiteral("Annuler"));
+    QCOMPARE(m_effects->openedPages, opened ? QStringList {shell::DownloadAddress} : QStringList {});
+    QVERIFY(!shell::DownloadAddress.contains(QStringLiteral("://")));
+}
+
+void tst_MainWindow::catalogueStartsWithTheFullPath_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("ordinary start directory") << 0;
+    // A command line of 256 characters or more did not fit the old fixed buffer.
+    QTest::newRow("start directory beyond 255 characters") << 6;
+}
+
+void tst_MainWindow::catalogueStartsWithTheFullPath()
+{
+    QFETCH(int, depth);
+
+    QString start = startPath();
+    for (int i = 0; i < depth; ++i)
+        start += QStringLiteral("/dossier avec un nom assez long numéro %1").arg(i);
+    QVERIFY(QDir().mkpath(start));
+    QDir::setCurrent(start);
+    TForm1 form;
+
+    form.Autreslogiciels1->trigger();
+
+    const QString expected = start + QStringLiteral("/korvane.exe");
+    QCOMPARE(m_effects->startedPrograms, QStringList {expected});
+    if (depth > 0)
+        QVERIFY(expected.size() > 255);
+    QVERIFY(m_effects->errors.isEmpty());
+}
+
+void tst_MainWindow::helpKeyOpensTheFirstTopic()
+{
+    QFile help(m_dir->filePath(QStringLiteral("DOCFR.HLP")));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.write("<html><body><h1 id=\"topic-1\">Sommaire</h1><p>Aide.</p></body></html>");
+    help.close();
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QTRY_VERIFY(form.isActiveWindow());
+    form.CP->notesMemo()->setFocus();
+
+    QTest::keyClick(form.CP->notesMemo(), Qt::Key_F1);
+
+    auto* viewer = form.findChild<QTextBrowser*>(QStringLiteral("helpViewer"));
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->source().fragment(), QStringLiteral("topic-1"));
+    QCOMPARE(viewer->source().toLocalFile(), help.fileName());
+    QVERIFY(m_effects->errors.isEmpty());
+    // F1 is the window's help key, not typed text.
+    QVERIFY(form.CP->notesMemo()->toPlainText().isEmpty());
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"
