@@ -30,6 +30,9 @@
 
 namespace {
 
+// Everything but the hour column lies left of the rings.
+constexpr int kLeftPageEnd = 200;
+
 QString currentHourText()
 {
     return platform::formatTimeText(platform::currentTime()).left(2);
@@ -68,12 +71,13 @@ void TCalendarPad::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     PagePainter page(painter);
     page.drawPicture(pagePicture());
-    // A minute tick asks for the hour column alone: the rest of the page is left as it is.
-    const bool hourColumnOnly = hourColumnRect().contains(event->rect());
-    if (!hourColumnOnly)
+    // A minute tick, or an hour field recoloured by it, repaints on the right page only: the
+    // page texts are then neither recomputed nor drawn.
+    const bool leftPage = event->region().intersects(QRect(0, 0, kLeftPageEnd, kPadHeight));
+    if (leftPage)
         drawPage(page);
     drawHours(page);
-    if (!hourColumnOnly)
+    if (leftPage)
         page.drawRules();
 }
 

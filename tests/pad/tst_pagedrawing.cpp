@@ -1,0 +1,371 @@
+#include "pad/PagePainter.h"
+#include "pad/TCalendarPad.h"
+#include "platform/Clock.h"
+#include "platform/ErrorDisplay.h"
+
+#include "TestSupport.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const QColor kGrey(128, 128, 128);
+
+// Friday 6 March 1998.
+QDateTime at(int hour, int minute)
+{
+    return QDateTime(QDate(1998, 3, 6), QTime(hour, minute));
+}
+
+// A plain grey picture, so the white text cells and the box stand out from the page.
+QPixmap greyPicture()
+{
+    QPixmap picture(kPadWidth, kPadHeight);
+    picture.fill(kGrey);
+    return picture;
+}
+
+QImage render(TCalendarPad& pad)
+{
+    QImage image(kPadWidth, kPadHeight, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    pad.render(&image);
+    return image;
+}
+
+// Pixels of rect within a small distance of color: the solid cores of antialiased glyphs count.
+int countPixels(const QImage& image, const QRect& rect, const QColor& color)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int distance = std::abs(pixel.red() - color.red())
+                + std::abs(pixel.green() - color.green()) + std::abs(pixel.blue() - color.blue());
+            count += distance <= 150 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The character cell of a text drawn with its top at y.
+QRect cell(int left, int y, int points, bool bold, const QString& text)
+{
+    const QFontMetrics metrics(pageFont(points, bold));
+    return QRect(left, y, metrics.horizontalAdvance(text), metrics.height());
+}
+
+// Records the areas the pad is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    QList<QRect> rects;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects << static_cast<QPaintEvent*>(event)->rect();
+        return false;
+    }
+};
+
+} // namespace
+
+class TestPageDrawing : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_regional = std::make_unique<ScopedRegional>();
+        m_clock = std::make_unique<ScopedClock>(at(14, 35));
+        m_pad = std::make_unique<TCalendarPad>();
+        m_pad->setDirectory(m_dir.path());
+        m_pad->setBackground(greyPicture());
+        m_pad->setLanguage(laFrench);
+        m_pad->setDate(QStringLiteral("06/03/1998"));
+    }
+    void cleanup()
+    {
+        m_pad.reset();
+        platform::setErrorSink({});
+        m_clock.reset();
+        m_regional.reset();
+    }
+
+    void pageTexts_data();
+    void pageTexts();
+    void dateBoxAndCells();
+    void textColours_data();
+    void textColours();
+    void hourColumn_data();
+    void hourColumn();
+    void minuteTickRedrawsOnlyTheHourColumn();
+    void badDateReportedOnceAndNotDrawn();
+    void emptyBackgroundFallsBackToDefault();
+    void resizedPadTakesItsSizeAgain();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ScopedRegional> m_regional;
+    std::unique_ptr<ScopedClock> m_clock;
+    std::unique_ptr<TCalendarPad> m_pad;
+};
+
+void TestPageDrawing::pageTexts_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("texts"); // year, month, day, week day
+    QTest::addColumn<QString>("footer");
+
+    QTest::newRow("French, 6 March 1998") << "06/03/1998" << int(laFrench)
+                                          << QStringList {"1998", "Mars", "06", "Vendredi"}
+                                          << "Jour 65 - Semaine 9";
+    QTest::newRow("English, first day of 2000") << "01/01/2000" << int(laEnglish)
+                                                << QStringList {"2000", "January", "01", "Saturday"}
+                                                << "Day 1 - Week 52";
+    QTest::newRow("German, leap year's last day") << "31/12/2000" << int(laGerman)
+                                                  << QStringList {"2000", "Dezember", "31", "Sonntag"}
+                                                  << "Tag 366 - Woche 52";
+}
+
+void TestPageDrawing::pageTexts()
+{
+    QFETCH(QString, date);
+    QFETCH(int, language);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, footer);
+
+    m_pad->setLanguage(TLanguage(language));
+    m_pad->setDate(date);
+    const QImage image = render(*m_pad);
+
+    QCOMPARE((QStringList {m_pad->YearText, m_pad->MonthText, m_pad->DayText, m_pad->WeekDayText}),
+        texts);
+    // The footer hangs from (165, 250) by its right end: its white cell covers exactly the
+    // width of the expected text and ends in column 164. Row 250 holds the lower rule.
+    const QRect footerCell = cell(165, 250, 8, false, footer).translated(-cell(0, 0, 8, false, footer).width(), 0);
+    const int y = footerCell.top() + 1;
+    QCOMPARE(footerCell.right(), 164);
+    QVERIFY(image.pixelColor(footerCell.right(), y) != kGrey);
+    QVERIFY(image.pixelColor(footerCell.left(), y) != kGrey);
+    QCOMPARE(image.pixelColor(footerCell.right() + 1, y), kGrey);
+    QCOMPARE(image.pixelColor(footerCell.left() - 1, y), kGrey);
+    QVERIFY(countPixels(image, footerCell.adjusted(0, 1, 0, 0), Qt::black) > 20);
+}
+
+void TestPageDrawing::dateBoxAndCells()
+{
+    const QImage image = render(*m_pad);
+    const QColor red(255, 0, 0);
+
+    // The box from (100, 18) to (164, 76), right and bottom edges excluded, white border.
+    QCOMPARE(image.pixelColor(100, 18), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(163, 75), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(163, 18), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(99, 18), kGrey);
+    QCOMPARE(image.pixelColor(164, 75), kGrey);
+    QCOMPARE(image.pixelColor(100, 76), kGrey);
+    QCOMPARE(image.pixelColor(101, 19), red);
+    QCOMPARE(image.pixelColor(162, 74), red);
+
+    // Top rows of the text cells lie above the glyphs: they show the cell fill alone.
+    QCOMPARE(image.pixelColor(133, 20), red);  // day number, in the box colour
+    QCOMPARE(image.pixelColor(60, 20), QColor(Qt::white)); // year
+    QCOMPARE(image.pixelColor(60, 55), QColor(Qt::white)); // month name
+
+    // The rules: x 20 to 164 on rows 80 and 250.
+    for (const int y : {80, 250}) {
+        QCOMPARE(image.pixelColor(20, y), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(164, y), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(19, y), kGrey);
+    }
+    QCOMPARE(image.pixelColor(165, 80), kGrey);
+
+    // A new box colour repaints the box and both of its cells; month and year keep white.
+    m_pad->setDateBackgroundColor(0xFF0000); // blue
+    const QImage blue = render(*m_pad);
+    QCOMPARE(blue.pixelColor(101, 19), QColor(Qt::blue));
+    QCOMPARE(blue.pixelColor(133, 20), QColor(Qt::blue));
+    QCOMPARE(blue.pixelColor(133, 60), QColor(Qt::blue));
+    QCOMPARE(blue.pixelColor(60, 20), QColor(Qt::white));
+    QCOMPARE(countPixels(blue, QRect(101, 19, 62, 56), red), 0);
+}
+
+void TestPageDrawing::textColours_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QRect>("area");
+
+    // Areas inside the cells of the French page of 6 March 1998.
+    QTest::newRow("year") << QByteArray("YearColor") << cell(40, 20, 20, true, "1998");
+    QTest::newRow("month") << QByteArray("MonthColor") << cell(45, 55, 11, true, "Mars");
+    QTest::newRow("day number") << QByteArray("DateColor") << cell(115, 20, 28, true, "06");
+    QTest::newRow("week day") << QByteArray("DayColor") << cell(110, 60, 8, false, "Vendredi");
+    QTest::newRow("footer") << QByteArray("DayWeekColor") << QRect(60, 251, 105, 12);
+    QTest::newRow("hour labels") << QByteArray("TimeColor") << QRect(218, 19, 28, 80);
+}
+
+void TestPageDrawing::textColours()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QRect, area);
+
+    const QColor green(0, 200, 0);
+    QCOMPARE(countPixels(render(*m_pad), area, green), 0);
+    m_pad->setProperty(property.constData(), uint(0x00C800)); // 0x00BBGGRR
+    QVERIFY2(countPixels(render(*m_pad), area, green) > 10, property.constData());
+}
+
+void TestPageDrawing::hourColumn_data()
+{
+    QTest::addColumn<int>("startTime");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("systemLanguage");
+    QTest::addColumn<QString>("timeFormat");
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QString>("hours"); // the 17 labels' hours
+    QTest::addColumn<QList<int>>("marked"); // rows 1..17
+
+    const QString h24 = QStringLiteral("HH:mm:ss");
+    const QString de20 = "20 21 22 23 00 01 02 03 04 05 06 07 08 09 10 11 12";
+    const QString de8 = "08 09 10 11 12 13 14 15 16 17 18 19 20 21 22 23 00";
+    const QString en8 = "08 09 10 11 12 01 02 03 04 05 06 07 08 09 10 11 12";
+    const QString en0 = "00 01 02 03 04 05 06 07 08 09 10 11 12 01 02 03 04";
+
+    QTest::newRow("German from 20 wraps to 00") << 20 << int(laGerman) << "fr" << h24 << QTime(14, 35) << de20 << QList<int> {};
+    QTest::newRow("German from 8 at 14:35") << 8 << int(laGerman) << "fr" << h24 << QTime(14, 35) << de8 << QList<int> {7};
+    QTest::newRow("German at 00:10: row 17 is compared with 24") << 8 << int(laGerman) << "fr" << h24 << QTime(0, 10) << de8 << QList<int> {};
+    QTest::newRow("English from 0 folds after 12") << 0 << int(laEnglish) << "fr" << h24 << QTime(3, 10) << en0 << QList<int> {4, 16};
+    QTest::newRow("English at 13:20 marks 01:00") << 8 << int(laEnglish) << "fr" << h24 << QTime(13, 20) << en8 << QList<int> {6};
+    QTest::newRow("English at 14:20 marks none") << 8 << int(laEnglish) << "fr" << h24 << QTime(14, 20) << en8 << QList<int> {};
+    QTest::newRow("English at 02:20 marks 02:00") << 8 << int(laEnglish) << "fr" << h24 << QTime(2, 20) << en8 << QList<int> {7};
+    QTest::newRow("default on an English system stays 24-hour") << 8 << int(laDefault) << "en" << h24 << QTime(14, 35) << de8 << QList<int> {7};
+    QTest::newRow("hour without leading zero marks none") << 8 << int(laGerman) << "fr" << "H:mm:ss" << QTime(9, 5) << de8 << QList<int> {};
+}
+
+void TestPageDrawing::hourColumn()
+{
+    QFETCH(int, startTime);
+    QFETCH(int, language);
+    QFETCH(QString, systemLanguage);
+    QFETCH(QString, timeFormat);
+    QFETCH(QTime, now);
+    QFETCH(QString, hours);
+    QFETCH(QList<int>, marked);
+
+    platform::setRegionalSettings({systemLanguage, QStringLiteral("dd/MM/yyyy"), timeFormat});
+    platform::setFixedDateTime(QDateTime(QDate(1998, 3, 6), now));
+    m_pad->setTimeFieldColor(0x808080);
+    m_pad->setStartTime(startTime);
+    m_pad->setLanguage(TLanguage(language));
+    const QImage image = render(*m_pad);
+
+    QStringList labels;
+    for (const QString& hour : hours.split(u' '))
+        labels << hour + QStringLiteral(":00");
+    QCOMPARE(QStringList(m_pad->drawnHourLabels().begin(), m_pad->drawnHourLabels().end()), labels);
+
+    const QColor red(255, 0, 0);
+    for (int row = 1; row <= kHourRows; ++row) {
+        const bool current = marked.contains(row);
+        QCOMPARE(m_pad->drawnHourMarks()[size_t(row - 1)], current);
+        QCOMPARE(m_pad->hourField(row)->palette().color(QPalette::Text),
+            current ? red : QColor(kGrey));
+        const QRect label = cell(218, 14 * row + 5, 8, false, labels[row - 1]);
+        QCOMPARE(countPixels(image, label, red) > 10, current);
+        QCOMPARE(countPixels(image, label, Qt::black) > 10, !current);
+    }
+}
+
+void TestPageDrawing::minuteTickRedrawsOnlyTheHourColumn()
+{
+    m_pad->setLanguage(laGerman);
+    m_pad->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pad.get()));
+    QCOMPARE(m_pad->drawnHourMarks()[6], true); // 14:00
+
+    m_pad->notesMemo()->setPlainText(QStringLiteral("typed, not saved"));
+    QTest::qWait(50); // let the memo's own repaint pass first
+    PaintRecorder recorder;
+    m_pad->installEventFilter(&recorder);
+    m_pad->YearText = QStringLiteral("untouched");
+    platform::setFixedDateTime(at(15, 1));
+
+    m_pad->DrawHourColumn();
+    QTRY_VERIFY(!recorder.rects.isEmpty());
+    QTest::qWait(20);
+
+    // The column itself, and the two recoloured fields beside it: nothing of the left page.
+    QVERIFY(recorder.rects.contains(hourColumnRect()));
+    for (const QRect& rect : recorder.rects)
+        QVERIFY2(rect.left() >= 200, "the tick repainted the left page");
+    QCOMPARE(m_pad->YearText, QStringLiteral("untouched"));
+    QCOMPARE(m_pad->notesMemo()->toPlainText(), QStringLiteral("typed, not saved"));
+    QCOMPARE(m_pad->drawnHourMarks()[6], false);
+    QCOMPARE(m_pad->drawnHourMarks()[7], true); // 15:00
+    QCOMPARE(m_pad->hourField(8)->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QCOMPARE(m_pad->hourField(7)->palette().color(QPalette::Text), QColor(Qt::black));
+    // The labels' pixels stay clear of the hour fields.
+    QVERIFY(hourColumnRect().right() < 246);
+}
+
+void TestPageDrawing::badDateReportedOnceAndNotDrawn()
+{
+    QStringList errors;
+    platform::setErrorSink([&](const QString& message) { errors << message; });
+    m_pad->setDate(QStringLiteral("not a date"));
+
+    QImage image;
+    for (int paint = 0; paint < 3; ++paint)
+        image = render(*m_pad);
+    QTest::qWait(20);
+
+    QCOMPARE(errors, QStringList {QStringLiteral("'not a date' is not a valid date")});
+    // No box, no texts, but the hour column is still there.
+    // (The memo below y = 85 is white of its own.)
+    QCOMPARE(countPixels(image, QRect(0, 0, 200, 80), QColor(255, 0, 0)), 0);
+    QCOMPARE(countPixels(image, QRect(0, 0, 200, 80), QColor(Qt::white)), 0);
+    QCOMPARE(image.pixelColor(218, 19), QColor(Qt::white));
+
+    // A valid date draws again; a later bad text is reported in its turn.
+    m_pad->setDate(QStringLiteral("06/03/1998"));
+    QCOMPARE(render(*m_pad).pixelColor(101, 19), QColor(255, 0, 0));
+    m_pad->setDate(QStringLiteral("31/02/1998"));
+    render(*m_pad);
+    QTRY_COMPARE(errors.size(), 2);
+}
+
+void TestPageDrawing::emptyBackgroundFallsBackToDefault()
+{
+    const QPixmap defaultPicture(QStringLiteral(":/art/CalendarPad_.png"));
+    if (defaultPicture.isNull())
+        QSKIP("the default page picture is not built in yet");
+
+    m_pad->setBackground(QPixmap());
+    const QImage image = render(*m_pad);
+    const QImage expected = defaultPicture.toImage().convertToFormat(QImage::Format_RGB32);
+    // Corners and a point of the right page outside the hour column and the fields.
+    for (const QPoint point : {QPoint(2, 2), QPoint(384, 275), QPoint(370, 10), QPoint(190, 140)})
+        QCOMPARE(image.pixelColor(point), expected.pixelColor(point));
+}
+
+void TestPageDrawing::resizedPadTakesItsSizeAgain()
+{
+    m_pad->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pad.get()));
+    m_pad->resize(500, 400);
+    m_pad->update();
+    QTRY_COMPARE(m_pad->size(), QSize(kPadWidth, kPadHeight));
+}
+
+QTEST_MAIN(TestPageDrawing)
+#include "tst_pagedrawing.moc"

@@ -1,0 +1,382 @@
+#include "pad/TCalendarPad.h"
+#include "perpcal/TPerpetualCalendarDlg.h"
+#include "platform/Cursors.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/Sound.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+enum Zone { NoZone, Prior, Next, DateBox };
+
+const QPoint kInPrior(20, 260);
+const QPoint kInNext(375, 260);
+const QPoint kInDateBox(130, 40);
+const QPoint kNowhere(200, 150);
+
+void mouse(TCalendarPad& pad, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::NoButton,
+    Qt::MouseButtons held = Qt::NoButton)
+{
+    QMouseEvent event(type, QPointF(pos), QPointF(pad.mapToGlobal(pos)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&pad, &event);
+}
+
+void click(TCalendarPad& pad, QPoint pos)
+{
+    mouse(pad, QEvent::MouseMove, pos);
+    mouse(pad, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    mouse(pad, QEvent::MouseButtonRelease, pos, Qt::LeftButton);
+}
+
+// What a real double click delivers: press, release, double click, release.
+void doubleClick(TCalendarPad& pad, QPoint pos)
+{
+    click(pad, pos);
+    mouse(pad, QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton);
+    mouse(pad, QEvent::MouseButtonRelease, pos, Qt::LeftButton);
+}
+
+Zone zoneOf(const TCalendarPad& pad)
+{
+    const int set = int(pad.InPriorCorner) + int(pad.InNextCorner) + int(pad.InDateZone);
+    if (set > 1)
+        return Zone(-1);
+    return pad.InPriorCorner ? Prior : pad.InNextCorner ? Next : pad.InDateZone ? DateBox : NoZone;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray hourFileWith(int row, const QByteArray& text)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= 17; ++i)
+        bytes += (i == row ? text : QByteArray()) + "\r\n";
+    return bytes;
+}
+
+// Runs action on the modal dialog once it is up, within three seconds.
+struct DialogDriver {
+    std::function<void(TPerpetualCalendarDlg&)> action;
+    bool opened = false;
+    QTimer poll;
+    QElapsedTimer started;
+
+    void arm()
+    {
+        started.start();
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<TPerpetualCalendarDlg*>(QApplication::activeModalWidget());
+            if (dialog == nullptr && started.elapsed() < 3000)
+                return;
+            poll.stop();
+            if (dialog == nullptr)
+                return;
+            opened = true;
+            action(*dialog);
+        });
+        poll.start();
+    }
+};
+
+} // namespace
+
+class TestPointerZones : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_regional = std::make_unique<ScopedRegional>();
+        m_clock = std::make_unique<ScopedClock>(QDateTime(QDate(1998, 3, 6), QTime(10, 0)));
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_sounds.clear();
+        m_errors.clear();
+        platform::setSoundHook([this](const QString& file, unsigned flags) {
+            m_sounds << QStringLiteral("%1|%2").arg(file).arg(flags);
+        });
+        platform::setErrorSink([this](const QString& message) { m_errors << message; });
+
+        m_pad = std::make_unique<TCalendarPad>();
+        m_pad->setDirectory(m_dir->path());
+        m_pad->setExtensionFile(QStringLiteral("tav"));
+        m_pad->setSoundFileName(m_dir->filePath(QStringLiteral("paper.wav")));
+        m_pad->setLanguage(laEnglish);
+        m_pad->setDate(QStringLiteral("06/03/1998"));
+        m_pad->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pad.get()));
+    }
+    void cleanup()
+    {
+        m_pad.reset();
+        platform::setSoundHook({});
+        platform::setErrorSink({});
+        m_dir.reset();
+        m_clock.reset();
+        m_regional.reset();
+    }
+
+    void zones_data();
+    void zones();
+    void tooltipOnlyOverThePadWithShowHint_data();
+    void tooltipOnlyOverThePadWithShowHint();
+    void pageTurn_data();
+    void pageTurn();
+    void releaseOutsideZonesDoesNothing();
+    void failingSaveKeepsThePage();
+    void doubleClickOnCornerTurnsTwice();
+    void doubleClickOnDateZone_data();
+    void doubleClickOnDateZone();
+
+private:
+    QString file(const char* name) const { return m_dir->filePath(QString::fromLatin1(name)); }
+    void typeOnPage()
+    {
+        m_pad->notesMemo()->setPlainText(QStringLiteral("Hello"));
+        m_pad->hourField(3)->setText(QStringLiteral("meeting"));
+    }
+
+    std::unique_ptr<ScopedRegional> m_regional;
+    std::unique_ptr<ScopedClock> m_clock;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TCalendarPad> m_pad;
+    QStringList m_sounds, m_errors;
+};
+
+void TestPointerZones::zones_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("systemLanguage");
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<QString>("hint");
+
+    const int en = int(laEnglish);
+    QTest::newRow("prior corner, last point") << QPoint(36, 269) << en << "fr" << int(Prior) << "prior";
+    QTest::newRow("prior corner, first point") << QPoint(1, 249) << en << "fr" << int(Prior) << "prior";
+    QTest::newRow("left of the prior corner") << QPoint(0, 249) << en << "fr" << int(NoZone) << "";
+    QTest::newRow("right of the prior corner") << QPoint(37, 269) << en << "fr" << int(NoZone) << "";
+    QTest::newRow("below the prior corner") << QPoint(1, 270) << en << "fr" << int(NoZone) << "";
+    QTest::newRow("next corner, last point") << QPoint(384, 269) << en << "fr" << int(Next) << "next";
+    QTest::newRow("next corner, first point") << QPoint(349, 249) << en << "fr" << int(Next) << "next";
+    QTest::newRow("right of the next corner") << QPoint(385, 269) << en << "fr" << int(NoZone) << "";
+    QTest::newRow("above the next corner") << QPoint(384, 248) << en << "fr" << int(NoZone) << "";
+    QTest::newRow("date zone, first point") << QPoint(105, 20) << en << "fr" << int(DateBox) << "go";
+    QTest::newRow("date zone, last point") << QPoint(165, 75) << en << "fr" << int(DateBox) << "go";
+    QTest::newRow("left of the date zone") << QPoint(104, 20) << en << "fr" << int(NoZone) << "";
+    QTest::newRow("right of the date zone") << QPoint(166, 75) << en << "fr" << int(NoZone) << "";
+    QTest::newRow("below the date zone") << QPoint(165, 76) << en << "fr" << int(NoZone) << "";
+    QTest::newRow("German prior") << kInPrior << int(laGerman) << "fr" << int(Prior) << "Vortag";
+    QTest::newRow("German next") << kInNext << int(laGerman) << "fr" << int(Next) << "Folgendtag";
+    QTest::newRow("default, unknown system language") << kInNext << int(laDefault) << "nl" << int(Next) << "next";
+}
+
+void TestPointerZones::zones()
+{
+    QFETCH(QPoint, point);
+    QFETCH(int, language);
+    QFETCH(QString, systemLanguage);
+    QFETCH(int, zone);
+    QFETCH(QString, hint);
+
+    platform::setRegionalSettings({systemLanguage, QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")});
+    m_pad->setLanguage(TLanguage(language));
+    // Start from another zone, so the move must clear what the last one set.
+    mouse(*m_pad, QEvent::MouseMove, point == kInDateBox ? kInPrior : kInDateBox);
+    mouse(*m_pad, QEvent::MouseMove, point);
+
+    QCOMPARE(int(zoneOf(*m_pad)), zone);
+    QCOMPARE(m_pad->toolTip(), hint);
+    const int cursors[] = {platform::crDefault, platform::crLeftHand, platform::crRightHand, platform::crTopHand};
+    QVERIFY(m_pad->cursor() == platform::cursorFor(cursors[zone]));
+}
+
+void TestPointerZones::tooltipOnlyOverThePadWithShowHint_data()
+{
+    QTest::addColumn<bool>("showHint");
+    QTest::addColumn<QPoint>("helpAt");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("over the corner") << true << kInNext << true;
+    QTest::newRow("ShowHint off") << false << kInNext << false;
+    QTest::newRow("over the notes memo") << true << QPoint(60, 150) << false;
+}
+
+void TestPointerZones::tooltipOnlyOverThePadWithShowHint()
+{
+    QFETCH(bool, showHint);
+    QFETCH(QPoint, helpAt);
+    QFETCH(bool, shown);
+
+    m_pad->setShowHint(showHint);
+    mouse(*m_pad, QEvent::MouseMove, kInNext);
+    QHelpEvent help(QEvent::ToolTip, helpAt, m_pad->mapToGlobal(helpAt));
+    QApplication::sendEvent(m_pad.get(), &help);
+
+    QCOMPARE(QToolTip::isVisible(), shown);
+    if (shown)
+        QCOMPARE(QToolTip::text(), QStringLiteral("next"));
+    QToolTip::hideText();
+}
+
+void TestPointerZones::pageTurn_data()
+{
+    QTest::addColumn<QPoint>("corner");
+    QTest::addColumn<bool>("soundEffect");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("next, with sound") << kInNext << true << false << "07/03/1998" << "07/03/1998";
+    QTest::newRow("prior, silent") << kInPrior << false << false << "05/03/1998" << "05/03/1998";
+    QTest::newRow("next refused still sounds") << kInNext << true << true << "07/03/1998" << "06/03/1998";
+    QTest::newRow("prior refused, silent") << kInPrior << false << true << "05/03/1998" << "06/03/1998";
+}
+
+void TestPointerZones::pageTurn()
+{
+    QFETCH(QPoint, corner);
+    QFETCH(bool, soundEffect);
+    QFETCH(bool, refuse);
+    QFETCH(QString, proposed);
+    QFETCH(QString, shown);
+
+    QStringList offered;
+    m_pad->OnChange = [&](QObject*, QString newDate, bool& allow) {
+        offered << newDate;
+        allow = !refuse;
+    };
+    m_pad->setSoundEffect(soundEffect);
+    typeOnPage();
+
+    click(*m_pad, corner);
+
+    QCOMPARE(offered, QStringList {proposed});
+    QCOMPARE(m_pad->Date(), shown);
+    // The day left behind is saved whether or not the change went through.
+    QCOMPARE(readFile(file("060398N.tav")), QByteArray("Hello\r\n"));
+    QCOMPARE(readFile(file("060398T.tav")), hourFileWith(3, "meeting"));
+    QCOMPARE(m_pad->notesMemo()->toPlainText(), refuse ? QStringLiteral("Hello") : QString());
+    const QString sound = m_pad->SoundFileName() + QStringLiteral("|1");
+    QCOMPARE(m_sounds, soundEffect ? QStringList {sound} : QStringList {});
+    QVERIFY(m_errors.isEmpty());
+}
+
+void TestPointerZones::releaseOutsideZonesDoesNothing()
+{
+    // Pressed in the corner, dragged out: the last move decides.
+    mouse(*m_pad, QEvent::MouseMove, kInNext);
+    mouse(*m_pad, QEvent::MouseButtonPress, kInNext, Qt::LeftButton, Qt::LeftButton);
+    mouse(*m_pad, QEvent::MouseMove, kNowhere, Qt::NoButton, Qt::LeftButton);
+    mouse(*m_pad, QEvent::MouseButtonRelease, kNowhere, Qt::LeftButton);
+
+    QCOMPARE(m_pad->Date(), QStringLiteral("06/03/1998"));
+    QVERIFY(m_sounds.isEmpty());
+    QVERIFY(!QFile::exists(file("060398N.tav")));
+}
+
+void TestPointerZones::failingSaveKeepsThePage()
+{
+    m_pad->setDirectory(m_dir->filePath(QStringLiteral("no such folder")));
+    typeOnPage();
+
+    click(*m_pad, kInNext);
+
+    QCOMPARE(m_errors.size(), 1);
+    QCOMPARE(m_pad->Date(), QStringLiteral("06/03/1998"));
+    QVERIFY(m_sounds.isEmpty());
+    QCOMPARE(m_pad->notesMemo()->toPlainText(), QStringLiteral("Hello"));
+}
+
+void TestPointerZones::doubleClickOnCornerTurnsTwice()
+{
+    DialogDriver driver;
+    driver.action = [](TPerpetualCalendarDlg& dialog) { dialog.reject(); };
+    driver.arm();
+
+    doubleClick(*m_pad, kInNext);
+    QTest::qWait(50);
+
+    QCOMPARE(m_pad->Date(), QStringLiteral("08/03/1998"));
+    QCOMPARE(m_sounds.size(), 2);
+    QVERIFY(!driver.opened);
+}
+
+void TestPointerZones::doubleClickOnDateZone_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("memo");
+
+    QTest::newRow("cancel shows the same day again") << false << "06/03/1998" << "Hello\n";
+    QTest::newRow("a chosen date goes through the protocol") << true << "25/12/1999" << "";
+}
+
+void TestPointerZones::doubleClickOnDateZone()
+{
+    QFETCH(bool, accept);
+    QFETCH(QString, shown);
+    QFETCH(QString, memo);
+
+    QStringList offered;
+    m_pad->OnChange = [&](QObject*, QString newDate, bool&) { offered << newDate; };
+    m_pad->setLanguage(laGerman);
+    typeOnPage();
+
+    QString dateIn;
+    QPoint placedAt;
+    int languageIn = -1;
+    bool savedBeforeOpening = false;
+    DialogDriver driver;
+    driver.action = [&](TPerpetualCalendarDlg& dialog) {
+        dateIn = dialog.DateText;
+        placedAt = dialog.pos();
+        languageIn = int(dialog.Language);
+        savedBeforeOpening = readFile(file("060398N.tav")) == "Hello\r\n";
+        if (!accept) {
+            dialog.reject();
+            return;
+        }
+        dialog.DateText = QStringLiteral("25/12/1999");
+        dialog.done(QDialog::Accepted);
+    };
+    driver.arm();
+
+    doubleClick(*m_pad, kInDateBox);
+
+    QVERIFY(driver.opened);
+    QCOMPARE(dateIn, QStringLiteral("06/03/1998"));
+    QCOMPARE(placedAt, m_pad->mapToGlobal(kInDateBox));
+    QCOMPARE(languageIn, int(laGerman));
+    QVERIFY(savedBeforeOpening);
+    QCOMPARE(offered, QStringList {shown});
+    QCOMPARE(m_pad->Date(), shown);
+    QCOMPARE(m_pad->notesMemo()->toPlainText(), memo);
+    QCOMPARE(m_pad->focusWidget(), static_cast<QWidget*>(m_pad->notesMemo()));
+    QVERIFY(m_sounds.isEmpty());
+    QVERIFY(m_errors.isEmpty());
+}
+
+QTEST_MAIN(TestPointerZones)
+#include "tst_pointerzones.moc"
