@@ -18,6 +18,12 @@ RaisedText::RaisedText(QWidget* parent)
     connect(m_blinkTimer, &QTimer::timeout, this, &RaisedText::toggleBlink);
 }
 
+void RaisedText::setText(const QString& caption)
+{
+    QLabel::setText(caption);
+    captionChanged();
+}
+
 bool RaisedText::Blink()
 {
     m_blinkPhase = false;

@@ -36,6 +36,9 @@ class RaisedText : public QLabel {
 public:
     static constexpr int kMaxDrawnChars = 255;
 
+    // The caption. Hides QLabel::setText so that a label can react to its caption changing.
+    void setText(const QString& caption);
+
     // Reading Blink also drops the label back to its normal phase, without redrawing: the next
     // tick then shows the blink look again.
     bool Blink();
@@ -104,6 +107,7 @@ protected:
 
     // Redraw at once after a property write or a tick.
     virtual void refreshNow() = 0;
+    virtual void captionChanged() {}
 
     void paintBackground(QPainter& painter) const;
     void paintCopies(QPainter& painter, const QString& text, const Look& look) const;

@@ -3,6 +3,7 @@
 #include "platform/ErrorDisplay.h"
 #include "platform/Errors.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QPainter>
 
@@ -27,8 +28,18 @@ void TSpecialLabel::refreshNow()
             throw platform::Error(
                 QString::fromUtf8("Le contrôle '%1' n'a pas de fenêtre parente").arg(objectName()));
         }
+        // Qt paints nothing for an empty area; the caption and size steps must run anyway.
+        if (isVisible())
+            applyLook();
         repaint();
     });
+}
+
+RaisedText::Look TSpecialLabel::applyLook()
+{
+    const Look look = chooseLook();
+    fitToCaption();
+    return look;
 }
 
 RaisedText::Look TSpecialLabel::chooseLook()
@@ -44,7 +55,7 @@ RaisedText::Look TSpecialLabel::chooseLook()
     }
     if (!m_rememberedCaption.isEmpty())
         setText(m_rememberedCaption);
-    m_autoSizeSwitch = m_automaticSize;
+    setAutoSizeSwitch(m_automaticSize);
     return normalLook();
 }
 
@@ -55,6 +66,36 @@ bool TSpecialLabel::placedByLayout()
     return parent && parent->layout() && parent->layout()->indexOf(this) >= 0;
 }
 
+void TSpecialLabel::setAutoSizeSwitch(bool on)
+{
+    const bool switchedOn = on && !m_autoSizeSwitch;
+    m_autoSizeSwitch = on;
+    if (switchedOn)
+        fitBounds();
+}
+
+// The plain label's own fitting, on every caption or font change: the caption's extent alone.
+// Without it a label that once shrank to nothing would never be painted, so never grow again.
+void TSpecialLabel::fitBounds()
+{
+    // An empty caption measures as one space, so the label never fits itself out of sight.
+    if (m_autoSizeSwitch && !placedByLayout())
+        resize(textExtent(text().isEmpty() ? QStringLiteral(" ") : text()));
+}
+
+void TSpecialLabel::captionChanged()
+{
+    fitBounds();
+}
+
+void TSpecialLabel::changeEvent(QEvent* event)
+{
+    RaisedText::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitBounds();
+}
+
+// The final size: the extent plus the offsets of the raised copies.
 void TSpecialLabel::fitToCaption()
 {
     if (!m_autoSizeSwitch || placedByLayout())
@@ -67,10 +108,9 @@ void TSpecialLabel::paintEvent(QPaintEvent*)
 {
     if (!isVisible())
         return;
-    const Look look = chooseLook();
+    const Look look = applyLook();
     QPainter painter(this);
     paintBackground(painter);
     painter.setFont(font());
-    fitToCaption();
     paintCopies(painter, text(), look);
 }

@@ -24,11 +24,17 @@ public:
 
 protected:
     void refreshNow() override;
+    void captionChanged() override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The paint's steps that change state: caption, fitting switch and size.
+    Look applyLook();
     Look chooseLook();
     bool placedByLayout();
+    void setAutoSizeSwitch(bool on);
+    void fitBounds();
     void fitToCaption();
 
     QString m_rememberedCaption;
