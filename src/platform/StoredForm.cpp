@@ -56,7 +56,7 @@ private:
     void need(qint64 count, const char* what) const
     {
         if (count < 0 || count > remaining())
-            fail(QStringLiteral("%1 tronqué à l'octet %2").arg(QLatin1String(what)).arg(m_pos));
+            fail(QStringLiteral("%1 tronqué à l'octet %2").arg(QString::fromUtf8(what)).arg(m_pos));
     }
 
     void countElement()
@@ -95,7 +95,7 @@ private:
     {
         const qint64 length = readSigned(4, what);
         if (length < 0)
-            fail(QStringLiteral("longueur négative (%1) pour %2").arg(length).arg(QLatin1String(what)));
+            fail(QStringLiteral("longueur négative (%1) pour %2").arg(length).arg(QString::fromUtf8(what)));
         return length;
     }
 
