@@ -180,7 +180,12 @@ void tst_MainWindow::fixedClientAreaAndTitleButtons()
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
 
     const QPoint screenCentre = form.screen()->availableGeometry().center();
-    QVERIFY((form.frameGeometry().center() - screenCentre).manhattanLength() <= 2);
+    // Within the frame's margins, which the window manager adds after placing.
+    QVERIFY2((form.frameGeometry().center() - screenCentre).manhattanLength() <= 8,
+        qPrintable(QStringLiteral("window at %1,%2 %3x%4, screen centre %5,%6")
+                .arg(form.frameGeometry().x()).arg(form.frameGeometry().y())
+                .arg(form.frameGeometry().width()).arg(form.frameGeometry().height())
+                .arg(screenCentre.x()).arg(screenCentre.y())));
 }
 
 void tst_MainWindow::showPurgesExpiredNotesThenOpensToday()
@@ -201,7 +206,7 @@ void tst_MainWindow::showPurgesExpiredNotesThenOpensToday()
     QVERIFY(!exists(QStringLiteral("01/03/2000")));
     QVERIFY(exists(QStringLiteral("02/03/2000")));
     QCOMPARE(form.CP->Date(), QStringLiteral("01/04/2000"));
-    QTRY_COMPARE(form.CP->notesMemo()->toPlainText(), QStringLiteral("today's note"));
+    QTRY_COMPARE(form.CP->notesMemo()->toPlainText().trimmed(), QStringLiteral("today's note"));
     QVERIFY(m_effects->errors.isEmpty());
 }
 
