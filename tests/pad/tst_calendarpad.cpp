@@ -1,0 +1,504 @@
+#include "pad/DayNoteFiles.h"
+#include "pad/TCalendarPad.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/Errors.h"
+#include "platform/TextLines.h"
+
+#include "TestSupport.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QWidget* nextTabStop(QWidget* from)
+{
+    QWidget* next = from->nextInFocusChain();
+    while (next != from && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    return next;
+}
+
+// Counts the pad's paints.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A pad on 6 March 1998 in a temporary directory, with errors captured instead of shown.
+struct Fixture {
+    ScopedRegional regional;
+    ScopedClock clock {QDateTime(QDate(1998, 3, 6), QTime(10, 30))};
+    QTemporaryDir dir;
+    QStringList errors;
+    std::unique_ptr<TCalendarPad> pad;
+    PaintCounter counter;
+
+    Fixture()
+    {
+        platform::setErrorSink([this](const QString& message) { errors.append(message); });
+        pad = std::make_unique<TCalendarPad>();
+        pad->setDirectory(dir.path());
+        pad->setExtensionFile(QStringLiteral("tav"));
+        pad->installEventFilter(&counter);
+    }
+    ~Fixture() { platform::setErrorSink({}); }
+
+    void show()
+    {
+        pad->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pad.get()));
+        counter.paints = 0;
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+class TstCalendarPad : public QObject {
+    Q_OBJECT
+
+private slots:
+    void constructorValues();
+    void childEditors();
+    void setterRules_data();
+    void setterRules();
+    void timeFieldColorRecoloursFieldsWithoutRepaint();
+    void refusedDateChangesNothing();
+    void sameDateRunsWholeProtocol();
+    void hiddenPadLoadsWhenShown();
+    void unparsableDateFailsWhereUsed();
+    void unsavedEditsSurviveRepaints();
+    void focusHooks_data();
+    void focusHooks();
+    void failingSaveKeepsEditors();
+    void failingLoadKeepsEditors();
+    void storedFileRulesThroughThePad();
+    void memoWrapPointsSavedAsLines();
+    void memoRefusesTypingBeyondLimit();
+    void purgeReachesWhatSaveWrote();
+};
+
+void TstCalendarPad::constructorValues()
+{
+    const ScopedRegional regional;
+    const ScopedClock clock(QDateTime(QDate(1998, 3, 6), QTime(10, 30)));
+    TCalendarPad pad;
+    QCOMPARE(pad.Date(), QStringLiteral("06/03/1998"));
+    QCOMPARE(pad.StartTime(), 8);
+    QCOMPARE(pad.DestroyDelay(), 10);
+    QCOMPARE(pad.ExtensionFile(), QStringLiteral("000"));
+    QVERIFY(pad.SoundEffect());
+    QVERIFY(!pad.ShowHint());
+    QCOMPARE(pad.Language(), laDefault);
+    QCOMPARE(pad.Directory(), QDir::currentPath());
+    QCOMPARE(pad.SoundFileName(), QDir::currentPath() + "/paper.wav");
+    const QList<TColor> colors {pad.YearColor(), pad.MonthColor(), pad.DateColor(), pad.DayColor(),
+        pad.DateBackgroundColor(), pad.DayWeekColor(), pad.TimeColor(), pad.TimeFieldColor(),
+        pad.CurrentTimeColor()};
+    QCOMPARE(colors, (QList<TColor> {0, 0, 0xFFFFFF, 0xFFFFFF, 0xFF, 0, 0, 0, 0xFF}));
+    QVERIFY(pad.YearText.isEmpty() && pad.Words.DayWord.isEmpty());
+    QVERIFY(!pad.InPriorCorner && !pad.InNextCorner && !pad.InDateZone);
+    QVERIFY(!pad.hasUnsavedEdits());
+    QCOMPARE(pad.size(), QSize(387, 278));
+    QVERIFY(pad.testAttribute(Qt::WA_OpaquePaintEvent));
+
+    const auto timers = pad.findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(timers.size(), 1);
+    QCOMPARE(timers.first()->interval(), 60000);
+    QVERIFY(timers.first()->isActive());
+}
+
+void TstCalendarPad::childEditors()
+{
+    const ScopedRegional regional;
+    TCalendarPad pad;
+    QPlainTextEdit* memo = pad.notesMemo();
+    QCOMPARE(memo->geometry(), QRect(18, 85, 149, 160));
+    QCOMPARE(memo->frameShape(), QFrame::NoFrame);
+    QCOMPARE(memo->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(memo->font(), pad.font()); // follows the pad's font
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(pad.font().family(), QStringLiteral("Arial"));
+    QCOMPARE(pad.font().pixelSize(), 11);
+
+    QWidget* expectedNext = memo;
+    for (int i = 1; i <= 17; ++i) {
+        QLineEdit* field = pad.hourField(i);
+        QCOMPARE(field->geometry(), QRect(246, 14 * i + 6, 115, 16));
+        QVERIFY(!field->hasFrame());
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(field->maxLength(), 255);
+        QCOMPARE(field->font().pixelSize(), 9);
+        QCOMPARE(field->palette().color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(nextTabStop(expectedNext), field); // tab order: memo, then hours 1..17
+        expectedNext = field;
+    }
+    // Hour field 17 sits at top 244 and ends at 260.
+    QCOMPARE(pad.hourField(17)->y(), 244);
+    QCOMPARE(pad.hourField(17)->geometry().bottom() + 1, 260);
+}
+
+void TstCalendarPad::setterRules_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("repaints");
+
+    QTest::newRow("ExtensionFile tav") << QByteArray("ExtensionFile") << QVariant("tav") << QVariant("tav") << false;
+    QTest::newRow("ExtensionFile empty") << QByteArray("ExtensionFile") << QVariant("") << QVariant("") << false;
+    QTest::newRow("ExtensionFile 4 letters refused") << QByteArray("ExtensionFile") << QVariant("text") << QVariant("000") << false;
+    QTest::newRow("StartTime 0") << QByteArray("StartTime") << QVariant(0) << QVariant(0) << true;
+    QTest::newRow("StartTime 23") << QByteArray("StartTime") << QVariant(23) << QVariant(23) << true;
+    QTest::newRow("StartTime -1 refused, still repaints") << QByteArray("StartTime") << QVariant(-1) << QVariant(8) << true;
+    QTest::newRow("StartTime 24 refused, still repaints") << QByteArray("StartTime") << QVariant(24) << QVariant(8) << true;
+    QTest::newRow("DestroyDelay 1") << QByteArray("DestroyDelay") << QVariant(1) << QVariant(1) << true;
+    QTest::newRow("DestroyDelay 365") << QByteArray("DestroyDelay") << QVariant(365) << QVariant(365) << true;
+    QTest::newRow("DestroyDelay 0 refused") << QByteArray("DestroyDelay") << QVariant(0) << QVariant(10) << true;
+    QTest::newRow("DestroyDelay 366 refused") << QByteArray("DestroyDelay") << QVariant(366) << QVariant(10) << true;
+    QTest::newRow("DateBackgroundColor") << QByteArray("DateBackgroundColor") << QVariant(0xFF0000u) << QVariant(0xFF0000u) << true;
+    QTest::newRow("Language") << QByteArray("Language") << QVariant::fromValue(laGerman) << QVariant::fromValue(laGerman) << true;
+    QTest::newRow("TimeFieldColor") << QByteArray("TimeFieldColor") << QVariant(0xFFu) << QVariant(0xFFu) << false;
+    QTest::newRow("Directory, plain store") << QByteArray("Directory") << QVariant("/x") << QVariant("/x") << false;
+}
+
+void TstCalendarPad::setterRules()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, stored);
+    QFETCH(bool, repaints);
+    Fixture f;
+    f.pad->setExtensionFile(QStringLiteral("000"));
+    f.show();
+    QVERIFY(f.pad->setProperty(property.constData(), value));
+    QCOMPARE(f.pad->property(property.constData()), stored);
+    QCOMPARE(f.counter.paints > 0, repaints);
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TstCalendarPad::timeFieldColorRecoloursFieldsWithoutRepaint()
+{
+    Fixture f;
+    f.show();
+    f.pad->setTimeFieldColor(0x0000FF);
+    for (int i = 1; i <= 17; ++i)
+        QCOMPARE(f.pad->hourField(i)->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QCOMPARE(f.counter.paints, 0);
+}
+
+void TstCalendarPad::refusedDateChangesNothing()
+{
+    Fixture f;
+    writeBytes(f.path("070398N.tav"), "jour suivant\r\n");
+    f.show();
+    f.pad->notesMemo()->setPlainText(QStringLiteral("en cours"));
+    QObject* sender = nullptr;
+    QString proposed;
+    f.pad->OnChange = [&](QObject* s, QString newDate, bool& allow) {
+        sender = s;
+        proposed = newDate;
+        allow = false;
+    };
+    f.pad->setDate(QStringLiteral("07/03/1998"));
+    QCOMPARE(sender, f.pad.get());
+    QCOMPARE(proposed, QStringLiteral("07/03/1998"));
+    QCOMPARE(f.pad->Date(), QStringLiteral("06/03/1998"));
+    QCOMPARE(f.counter.paints, 0);
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("en cours"));
+}
+
+void TstCalendarPad::sameDateRunsWholeProtocol()
+{
+    Fixture f;
+    writeBytes(f.path("060398N.tav"), "enregistré\r\n");
+    f.show();
+    f.pad->notesMemo()->setPlainText(QStringLiteral("tapé"));
+    int calls = 0;
+    f.pad->OnChange = [&](QObject*, QString newDate, bool&) {
+        ++calls;
+        QCOMPARE(newDate, QStringLiteral("06/03/1998"));
+    };
+    f.pad->setDate(QStringLiteral("06/03/1998"));
+    QCOMPARE(calls, 1);
+    QVERIFY(f.counter.paints > 0);
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("enregistré\n"));
+    QVERIFY(!f.pad->hasUnsavedEdits());
+}
+
+void TstCalendarPad::hiddenPadLoadsWhenShown()
+{
+    // As when a stored form is applied: the date is set before the pad is shown.
+    Fixture f;
+    writeBytes(f.path("010198N.tav"), "nouvel an\r\n");
+    writeBytes(f.path("010198T.tav"), "huit\r\n");
+    f.pad->setDate(QStringLiteral("01/01/1998"));
+    QVERIFY(f.pad->notesMemo()->toPlainText().isEmpty());
+    f.show();
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("nouvel an\n"));
+    QCOMPARE(f.pad->hourField(1)->text(), QStringLiteral("huit"));
+}
+
+void TstCalendarPad::unparsableDateFailsWhereUsed()
+{
+    Fixture f;
+    const QString message = QStringLiteral("'31/02/1998' is not a valid date");
+    f.pad->notesMemo()->setPlainText(QStringLiteral("garde"));
+
+    // Setting it on a hidden pad checks nothing.
+    f.pad->setDate(QStringLiteral("31/02/1998"));
+    QCOMPARE(f.pad->Date(), QStringLiteral("31/02/1998"));
+    for (const auto& use : {std::function<void()>([&] { f.pad->SaveDay(); }),
+             std::function<void()>([&] { f.pad->LoadDay(); })}) {
+        try {
+            use();
+            QFAIL("no error");
+        } catch (const platform::ConvertError& error) {
+            QCOMPARE(error.message(), message);
+        }
+    }
+    QVERIFY(QDir(f.dir.path()).isEmpty());
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("garde"));
+
+    // Shown, the pending load fails once, reported, and the editors stay.
+    f.errors.clear();
+    f.pad->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.pad.get()));
+    QVERIFY(f.errors.contains(message));
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("garde"));
+
+    // On a showing pad the date change itself loads the day, so it fails there.
+    QVERIFY_THROWS_EXCEPTION(platform::ConvertError, f.pad->setDate(QStringLiteral("abc")));
+    QCOMPARE(f.pad->Date(), QStringLiteral("abc"));
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("garde"));
+}
+
+void TstCalendarPad::unsavedEditsSurviveRepaints()
+{
+    Fixture f;
+    writeBytes(f.path("060398N.tav"), "enregistré\r\n");
+    f.show();
+    f.pad->LoadDay();
+    f.pad->notesMemo()->setFocus();
+    QTest::keyClicks(f.pad->notesMemo(), "ajout ");
+    f.pad->hourField(3)->setText(QStringLiteral("dix heures"));
+    const QString typed = f.pad->notesMemo()->toPlainText();
+    QVERIFY(typed.contains("ajout"));
+    QVERIFY(f.pad->hasUnsavedEdits());
+
+    f.pad->setYearColor(0xFF);
+    f.pad->setStartTime(9);
+    f.pad->setLanguage(laFrench);
+    f.pad->setBackground(QPixmap());
+    f.pad->repaint();
+    f.pad->hide();
+    f.pad->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.pad.get()));
+    QVERIFY(f.counter.paints > 0);
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), typed);
+    QCOMPARE(f.pad->hourField(3)->text(), QStringLiteral("dix heures"));
+    QVERIFY(f.pad->hasUnsavedEdits());
+}
+
+void TstCalendarPad::focusHooks_data()
+{
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<QString>("memoAfterReturn");
+    // Leaving saves; coming back reloads what is on disk unless the editors hold what could
+    // not be saved.
+    QTest::newRow("saved on leave, reloaded on return") << false << "changé ailleurs\n";
+    QTest::newRow("save failed: the typing stays") << true << "tapé";
+}
+
+void TstCalendarPad::focusHooks()
+{
+    QFETCH(bool, saveFails);
+    QFETCH(QString, memoAfterReturn);
+    Fixture f;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* outside = new QLineEdit(&window);
+    layout->addWidget(outside);
+    f.pad.release()->setParent(&window); // the window owns it from here
+    TCalendarPad* pad = window.findChild<TCalendarPad*>();
+    layout->addWidget(pad);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    pad->notesMemo()->setFocus();
+    QTRY_VERIFY(pad->notesMemo()->hasFocus());
+    if (saveFails)
+        pad->setDirectory(f.dir.filePath("absent"));
+    pad->notesMemo()->setPlainText(QStringLiteral("tapé"));
+
+    // Moving between the pad's own editors is neither leaving nor entering.
+    pad->hourField(1)->setFocus();
+    QTRY_VERIFY(pad->hourField(1)->hasFocus());
+    QVERIFY(!QFile::exists(f.path("060398N.tav")));
+
+    outside->setFocus();
+    QTRY_VERIFY(outside->hasFocus());
+    if (saveFails) {
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY(f.errors.first().startsWith("Ne peut créer le fichier "));
+        QVERIFY(pad->hasUnsavedEdits());
+    } else {
+        QCOMPARE(readBytes(f.path("060398N.tav")), QByteArray("tapé\r\n"));
+        QVERIFY(!pad->hasUnsavedEdits());
+    }
+
+    writeBytes(f.path("060398N.tav"), "changé ailleurs\r\n");
+    pad->setDirectory(f.dir.path());
+    pad->notesMemo()->setFocus();
+    QTRY_VERIFY(pad->notesMemo()->hasFocus());
+    QCOMPARE(pad->notesMemo()->toPlainText(), memoAfterReturn);
+}
+
+void TstCalendarPad::failingSaveKeepsEditors()
+{
+    Fixture f;
+    f.pad->setDirectory(f.dir.filePath("absent"));
+    f.pad->notesMemo()->setPlainText(QStringLiteral("précieux"));
+    QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, f.pad->SaveDay());
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("précieux"));
+    QVERIFY(f.pad->hasUnsavedEdits());
+}
+
+void TstCalendarPad::failingLoadKeepsEditors()
+{
+    // The notes file reads fine but the hour file cannot be opened: nothing is replaced.
+    Fixture f;
+    writeBytes(f.path("060398N.tav"), "autre\r\n");
+    QVERIFY(QDir(f.dir.path()).mkdir("060398T.tav"));
+    f.pad->notesMemo()->setPlainText(QStringLiteral("précieux"));
+    f.pad->hourField(2)->setText(QStringLiteral("neuf"));
+    try {
+        f.pad->LoadDay();
+        QFAIL("no error");
+    } catch (const platform::FileOpenError& error) {
+        QCOMPARE(error.message(), "Ne peut ouvrir le fichier " + f.path("060398T.tav"));
+    }
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("précieux"));
+    QCOMPARE(f.pad->hourField(2)->text(), QStringLiteral("neuf"));
+}
+
+void TstCalendarPad::storedFileRulesThroughThePad()
+{
+    // 20 hour lines and LF-only notes load; the next save writes 17 CR LF lines back.
+    Fixture f;
+    QByteArray hours;
+    for (int i = 1; i <= 20; ++i)
+        hours += "h" + QByteArray::number(i) + "\n";
+    writeBytes(f.path("060398T.tav"), hours);
+    writeBytes(f.path("060398N.tav"), "un\ndeux\n");
+    f.pad->LoadDay();
+    QCOMPARE(f.pad->hourField(17)->text(), QStringLiteral("h17"));
+    f.pad->SaveDay();
+    QCOMPARE(readBytes(f.path("060398N.tav")), QByteArray("un\r\ndeux\r\n"));
+    QCOMPARE(readBytes(f.path("060398T.tav")).count("\r\n"), 17);
+    QVERIFY(readBytes(f.path("060398T.tav")).endsWith("h17\r\n"));
+
+    // A day without files empties everything, and an empty page saves 0 and 34 bytes.
+    f.pad->setDate(QStringLiteral("07/03/1998"));
+    f.pad->LoadDay();
+    QVERIFY(f.pad->notesMemo()->toPlainText().isEmpty());
+    QVERIFY(f.pad->hourField(1)->text().isEmpty());
+    f.pad->SaveDay();
+    QCOMPARE(readBytes(f.path("070398N.tav")).size(), 0);
+    QCOMPARE(readBytes(f.path("070398T.tav")).size(), 34);
+}
+
+void TstCalendarPad::memoWrapPointsSavedAsLines()
+{
+    Fixture f;
+    f.show();
+    QPlainTextEdit* memo = f.pad->notesMemo();
+    const QString paragraph = QStringLiteral(
+        "Un paragraphe bien plus long que la largeur du memo, tapé d'une seule traite sans "
+        "retour à la ligne, que le memo coupe à sa largeur.");
+    memo->setPlainText(paragraph);
+    QCoreApplication::processEvents();
+    const QTextBlock block = memo->document()->firstBlock();
+    const int shownLines = block.layout()->lineCount();
+    QVERIFY(shownLines > 1);
+
+    f.pad->SaveDay();
+    const QStringList saved = platform::splitTextLines(readBytes(f.path("060398N.tav")));
+    QCOMPARE(saved.size(), shownLines);
+    for (int i = 0; i < shownLines; ++i) {
+        const QTextLine line = block.layout()->lineAt(i);
+        QCOMPARE(saved.at(i), paragraph.mid(line.textStart(), line.textLength()));
+    }
+
+    f.pad->LoadDay();
+    QCOMPARE(memo->toPlainText(), saved.join('\n') + '\n');
+}
+
+void TstCalendarPad::memoRefusesTypingBeyondLimit()
+{
+    Fixture f;
+    writeBytes(f.path("060398N.tav"), QByteArray(31998, 'a'));
+    f.show();
+    f.pad->LoadDay(); // 31 998 letters and the line break
+    QPlainTextEdit* memo = f.pad->notesMemo();
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, "bcdef");
+    QCOMPARE(memo->toPlainText().size(), 32000);
+    QVERIFY(memo->toPlainText().endsWith("\nb"));
+}
+
+void TstCalendarPad::purgeReachesWhatSaveWrote()
+{
+    Fixture f;
+    const ScopedClock clock(QDateTime(QDate(2000, 4, 1), QTime(9, 0)));
+    f.pad->setDestroyDelay(30);
+    for (const char* day : {"02/04/1999", "02/03/2000"}) {
+        f.pad->setDate(QString::fromLatin1(day));
+        f.pad->SaveDay();
+    }
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files).size(), 4);
+    f.pad->PurgeOldNotes();
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files, QDir::Name),
+        (QStringList {"020300N.tav", "020300T.tav"}));
+}
+
+QTEST_MAIN(TstCalendarPad)
+#include "tst_calendarpad.moc"
