@@ -3,6 +3,7 @@
 #include "pad/TCalendarPad.h"
 
 #include "pad/DayNoteFiles.h"
+#include "pad/PagePainter.h"
 #include "platform/ErrorDisplay.h"
 
 #include <QApplication>
@@ -20,21 +21,6 @@ namespace {
 constexpr int kMinuteMs = 60000;
 constexpr int kMemoMaxChars = 32000;
 constexpr int kHourFieldMaxChars = 255;
-
-QColor plainColor(TColor color)
-{
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
-
-// Pixel sizes: the layout was measured at 96 pixels per inch (8 points = 11 pixels).
-QFont arialPixels(int pixels)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
-    font.setBold(false);
-    font.setItalic(false);
-    return font;
-}
 
 void setTextColor(QWidget* editor, const QColor& color)
 {
@@ -66,7 +52,7 @@ QLineEdit* makeHourField(QWidget* pad, int i)
     field->setObjectName(QStringLiteral("hourField%1").arg(i));
     field->setGeometry(246, 14 * i + 6, 115, 16);
     field->setFrame(false);
-    field->setFont(arialPixels(9)); // 7 points; its own font, not the pad's
+    field->setFont(pageFont(7, false)); // its own font, not the pad's
     setTextColor(field, Qt::black);
     field->setMaxLength(kHourFieldMaxChars);
     return field;
@@ -80,7 +66,7 @@ TCalendarPad::TCalendarPad(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     const QString workingDirectory = QDir::currentPath();
     resize(387, 278);
-    setFont(arialPixels(11));
+    setFont(pageFont(8, false));
 
     m_minuteTimer = new QTimer(this);
     m_minuteTimer->setInterval(kMinuteMs);
@@ -184,7 +170,7 @@ void TCalendarPad::setTimeFieldColor(TColor c)
 {
     // The fields recolour at once; the page itself is not redrawn.
     m_timeFieldColor = c;
-    const QColor color = (c & 0x80000000u) ? palette().color(QPalette::Text) : plainColor(c);
+    const QColor color = colorFromTColor(c);
     for (QLineEdit* field : m_hourFields)
         setTextColor(field, color);
 }
