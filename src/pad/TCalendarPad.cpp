@@ -268,7 +268,16 @@ void TCalendarPad::onFocusChanged(QWidget* old, QWidget* now)
     }
     // Coming back must not throw away what was typed and could not be saved.
     if (entered && !m_unsavedEdits)
-        platform::reportErrors([this] { LoadDay(); });
+        platform::reportErrors([this] { reloadIfChangedOnDisk(); });
+}
+
+void TCalendarPad::reloadIfChangedOnDisk()
+{
+    // Refilling unchanged editors would only move the cursor the user just clicked into place.
+    const daynotes::DayPage page = daynotes::loadDayPage(m_directory, m_extensionFile, m_date);
+    if (page.notes == memoLines() && page.hours == hourTexts())
+        return;
+    fillEditors(page.notes, page.hours);
 }
 
 // -- editors ------------------------------------------------------------------------------
@@ -319,6 +328,14 @@ QStringList TCalendarPad::memoLines() const
     return lines;
 }
 
+QStringList TCalendarPad::hourTexts() const
+{
+    QStringList texts;
+    for (const QLineEdit* field : m_hourFields)
+        texts.append(field->text());
+    return texts;
+}
+
 void TCalendarPad::fillEditors(const QStringList& notes, const QStringList& hours)
 {
     const QScopedValueRollback filling(m_filling, true);
@@ -341,8 +358,7 @@ void TCalendarPad::SaveDay()
 {
     daynotes::DayPage page;
     page.notes = memoLines();
-    for (const QLineEdit* field : m_hourFields)
-        page.hours.append(field->text());
+    page.hours = hourTexts();
     daynotes::saveDayPage(m_directory, m_extensionFile, m_date, page);
     m_unsavedEdits = false;
 }

@@ -129,8 +129,10 @@ private:
     void repaintNow();
     void reloadAfterDateChange();
     void onFocusChanged(QWidget* old, QWidget* now);
+    void reloadIfChangedOnDisk();
     bool holds(const QWidget* widget) const;
     QStringList memoLines() const;
+    QStringList hourTexts() const;
     void fillEditors(const QStringList& notes, const QStringList& hours);
     void limitMemoLength(int position, int added);
 
@@ -141,7 +143,7 @@ public:
     const std::array<bool, 17>& drawnHourMarks() const { return m_hourMarked; }
 
 private:
-    QPixmap pagePicture();
+    QPixmap pagePicture(qreal devicePixelRatio);
     void drawPage(class PagePainter& page);
     void drawHours(class PagePainter& page);
     void refreshHourMarks();
@@ -153,8 +155,9 @@ private:
 
     std::array<QString, 17> m_hourLabels {};
     std::array<bool, 17> m_hourMarked {};
-    QPixmap m_defaultPicture;
-    qreal m_defaultPictureRatio = 0;
+    QPixmap m_defaultPicture, m_sharpDefaultPicture;
+    qint64 m_checkedBackgroundKey = 0;
+    bool m_backgroundIsDefault = false;
     QString m_badDateShown; // the unparsable Date whose error has been shown
     int m_cursorNumber = 0;
     // -- end of page drawing and pointer state --

@@ -339,16 +339,19 @@ void TstCalendarPad::unsavedEditsSurviveRepaints()
 void TstCalendarPad::focusHooks_data()
 {
     QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<bool>("changedOnDisk");
     QTest::addColumn<QString>("memoAfterReturn");
     // Leaving saves; coming back reloads what is on disk unless the editors hold what could
     // not be saved.
-    QTest::newRow("saved on leave, reloaded on return") << false << "changé ailleurs\n";
-    QTest::newRow("save failed: the typing stays") << true << "tapé";
+    QTest::newRow("saved on leave, reloaded on return") << false << true << "changé ailleurs\n";
+    QTest::newRow("save failed: the typing stays") << true << true << "tapé";
+    QTest::newRow("unchanged on disk: editors and cursor stay") << false << false << "tapé";
 }
 
 void TstCalendarPad::focusHooks()
 {
     QFETCH(bool, saveFails);
+    QFETCH(bool, changedOnDisk);
     QFETCH(QString, memoAfterReturn);
     Fixture f;
     QWidget window;
@@ -367,6 +370,9 @@ void TstCalendarPad::focusHooks()
     if (saveFails)
         pad->setDirectory(f.dir.filePath("absent"));
     pad->notesMemo()->setPlainText(QStringLiteral("tapé"));
+    QTextCursor cursor = pad->notesMemo()->textCursor();
+    cursor.setPosition(2);
+    pad->notesMemo()->setTextCursor(cursor);
 
     // Moving between the pad's own editors is neither leaving nor entering.
     pad->hourField(1)->setFocus();
@@ -384,11 +390,14 @@ void TstCalendarPad::focusHooks()
         QVERIFY(!pad->hasUnsavedEdits());
     }
 
-    writeBytes(f.path("060398N.tav"), "changé ailleurs\r\n");
+    if (changedOnDisk)
+        writeBytes(f.path("060398N.tav"), "changé ailleurs\r\n");
     pad->setDirectory(f.dir.path());
     pad->notesMemo()->setFocus();
     QTRY_VERIFY(pad->notesMemo()->hasFocus());
     QCOMPARE(pad->notesMemo()->toPlainText(), memoAfterReturn);
+    if (!changedOnDisk)
+        QCOMPARE(pad->notesMemo()->textCursor().position(), 2);
 }
 
 void TstCalendarPad::failingSaveKeepsEditors()
