@@ -1,5 +1,8 @@
 #include "shell/Tapropos.h"
 
+#include "controls/TBmpAnime.h"
+#include "controls/TMagicLabel.h"
+#include "controls/TSpecialLabel.h"
 #include "platform/Cursors.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/IniFile.h"
@@ -15,6 +18,8 @@ const QString Tapropos::SettingsSection = QStringLiteral("Propriétés");
 const QString Tapropos::SettingsKey = QStringLiteral("apropos");
 const QString Tapropos::MakerLine = QStringLiteral("Un logiciel de l'Atelier Tavel");
 const QString Tapropos::ContactAddress = QStringLiteral("contact@tavel99.example");
+const QString Tapropos::FreeUseLine
+    = QStringLiteral("Ce logiciel est gratuit : vous pouvez l'utiliser et le donner librement.");
 
 Tapropos::Tapropos(QWidget* parent)
     : QDialog(parent)
@@ -39,15 +44,110 @@ Tapropos::Tapropos(QWidget* parent)
 
 Tapropos::~Tapropos() = default;
 
+namespace {
+
+const QColor Black(0, 0, 0);
+const QColor Blue(0, 0, 0xFF);
+const QColor Red(0xFF, 0, 0);
+const QColor Silver(0xC0, 0xC0, 0xC0);
+
+QFont fontOf(const QString& family, int pixels, bool bold = false)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// What the seven raised labels share: no blinking, no highlight, a silver shadow.
+void raise(RaisedText* label, const QRect& bounds, const QString& caption, const QFont& font,
+    const QColor& colour, int shadowDistance = 1)
+{
+    label->setGeometry(bounds);
+    label->setFont(font);
+    label->setFontColor(colour);
+    label->setRaisedTop(false);
+    label->setRaisedBottom(true);
+    label->setRaisedBottomColor(Silver);
+    label->setRaisedBottomDistance(shadowDistance);
+    label->setBlink(false);
+    label->setText(caption);
+}
+
+TMagicLabel* magicLabel(QWidget* parent, const char* name, const QRect& bounds, const QString& caption,
+    const QFont& font, const QColor& colour)
+{
+    auto* label = new TMagicLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setWordWrap(true);
+    raise(label, bounds, caption, font, colour);
+    return label;
+}
+
+TSpecialLabel* specialLabel(QWidget* parent, const char* name, const QRect& bounds, const QString& caption,
+    const QFont& font, const QColor& colour, int shadowDistance)
+{
+    auto* label = new TSpecialLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTransparent(true);
+    label->setAutomaticSize(true);
+    raise(label, bounds, caption, font, colour, shadowDistance);
+    return label;
+}
+
+TBmpAnime* animation(QWidget* parent, const QString& frames)
+{
+    auto* anime = new TBmpAnime(parent);
+    // A damaged resource leaves an empty animation; the window still works.
+    platform::reportErrors([anime, &frames] { anime->loadFromFile(frames); });
+    anime->setCursor(platform::cursorFor(anime->cursorNumber()));
+    return anime;
+}
+
+} // namespace
+
 void Tapropos::buildControls()
 {
+    const QCursor hand = platform::cursorFor(platform::crTopHand);
+
+    MagicLabel2 = magicLabel(this, "MagicLabel2", {30, 92, 254, 48}, FreeUseLine,
+        fontOf(QStringLiteral("Arial"), 13), Black);
+    MagicLabel2->setTransparent(true);
+
+    MagicLabel1 = magicLabel(this, "MagicLabel1", {45, 200, 111, 51}, QStringLiteral("Site web téléchargement"),
+        fontOf(QStringLiteral("Comic Sans MS"), 16), Black);
+    MagicLabel1->setCursor(hand);
+    connect(MagicLabel1, &RaisedText::clicked, this, [this] { BmpAnime2Click(MagicLabel1); });
+
+    MagicLabel3 = magicLabel(this, "MagicLabel3", {180, 200, 71, 51}, QStringLiteral("Autres logiciels"),
+        fontOf(QStringLiteral("Comic Sans MS"), 16), Black);
+    MagicLabel3->setCursor(hand);
+    connect(MagicLabel3, &RaisedText::clicked, this, [this] { BmpAnime17Click(MagicLabel3); });
+
+    MagicLabel4 = magicLabel(this, "MagicLabel4", {54, 275, 206, 26}, ContactAddress,
+        fontOf(QStringLiteral("Arial"), 16, true), Blue);
+    MagicLabel5 = magicLabel(this, "MagicLabel5", {54, 260, 206, 21}, QStringLiteral("Si vous avez des questions"),
+        fontOf(QStringLiteral("Arial"), 13), Black);
+    MagicLabel5->setTransparent(true);
+
     tf2 = new QLabel(this);
     tf2->setObjectName(QStringLiteral("tf2"));
     tf2->setPixmap(QPixmap(QStringLiteral(":/art/CliquezIci.png")));
     tf2->move(69, 310);
-    tf2->resize(tf2->pixmap().isNull() ? QSize(176, 32) : tf2->pixmap().size());
-    tf2->setCursor(platform::cursorFor(platform::crTopHand));
+    tf2->resize(tf2->pixmap().isNull() ? QSize(176, 32) : tf2->pixmap().deviceIndependentSize().toSize());
+    tf2->setCursor(hand);
     onClick(tf2, &Tapropos::tf2Click);
+
+    SpecialLabel2 = specialLabel(this, "SpecialLabel2", {53, 61, 207, 15}, MakerLine,
+        fontOf(QStringLiteral("Arial"), 11), Black, 1);
+    SpecialLabel1 = specialLabel(this, "SpecialLabel1", {61, -9, 192, 69}, QStringLiteral("Tavel 99"),
+        fontOf(QStringLiteral("Comic Sans MS"), 48, true), Red, 2);
+
+    BmpAnime17 = animation(this, QStringLiteral(":/anim/floppy.frm"));
+    BmpAnime17->OnClick = [this](QObject* sender) { BmpAnime17Click(sender); };
+    BmpAnime2 = animation(this, QStringLiteral(":/anim/globe.frm"));
+    BmpAnime2->OnClick = [this](QObject* sender) { BmpAnime2Click(sender); };
 
     afficher = new QCheckBox(QStringLiteral("Ne plus afficher cette fenêtre."), this);
     afficher->setObjectName(QStringLiteral("afficher"));

@@ -54,6 +54,7 @@ public:
     static const QString SettingsKey;
     static const QString MakerLine;
     static const QString ContactAddress;
+    static const QString FreeUseLine;
 
 public slots:
     // "Cliquez ici" is the only way out: Escape and the window manager's close do nothing.
