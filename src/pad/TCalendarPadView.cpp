@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -70,7 +71,9 @@ void TCalendarPad::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     PagePainter page(painter);
-    page.drawPicture(pagePicture());
+    // The device's own ratio, or the scale of an image the pad is rendered into.
+    page.drawPicture(pagePicture(
+        std::max(painter.device()->devicePixelRatioF(), painter.deviceTransform().m11())));
     // A minute tick, or an hour field recoloured by it, repaints on the right page only: the
     // page texts are then neither recomputed nor drawn.
     const bool leftPage = event->region().intersects(QRect(0, 0, kLeftPageEnd, kPadHeight));
@@ -81,21 +84,27 @@ void TCalendarPad::paintEvent(QPaintEvent* event)
         page.drawRules();
 }
 
-QPixmap TCalendarPad::pagePicture()
+QPixmap TCalendarPad::pagePicture(qreal devicePixelRatio)
 {
-    if (!m_background.isNull())
-        return m_background;
-    const qreal ratio = devicePixelRatioF() >= 1.5 ? 2.0 : 1.0;
-    if (m_defaultPicture.isNull() || m_defaultPictureRatio != ratio) {
-        m_defaultPictureRatio = ratio;
-        if (ratio > 1.0) {
-            m_defaultPicture = QPixmap(QStringLiteral(":/art/CalendarPad_@2x.png"));
-            m_defaultPicture.setDevicePixelRatio(ratio);
-        }
-        if (m_defaultPicture.isNull())
-            m_defaultPicture = QPixmap(QStringLiteral(":/art/CalendarPad_.png"));
+    if (m_defaultPicture.isNull()) {
+        m_defaultPicture = QPixmap(QStringLiteral(":/art/CalendarPad_.png"));
+        m_sharpDefaultPicture = QPixmap(QStringLiteral(":/art/CalendarPad_@2x.png"));
+        m_sharpDefaultPicture.setDevicePixelRatio(2.0);
     }
-    return m_defaultPicture;
+    const bool sharp = devicePixelRatio >= 1.5 && !m_sharpDefaultPicture.isNull();
+    if (m_background.isNull())
+        return sharp ? m_sharpDefaultPicture : m_defaultPicture;
+    if (!sharp)
+        return m_background;
+    // The default picture, however it was set (constructor, stored form), has a sharper
+    // twin; any other picture is drawn as it is.
+    if (m_background.cacheKey() != m_checkedBackgroundKey) {
+        m_checkedBackgroundKey = m_background.cacheKey();
+        const auto format = QImage::Format_ARGB32;
+        m_backgroundIsDefault = m_background.toImage().convertToFormat(format)
+            == m_defaultPicture.toImage().convertToFormat(format);
+    }
+    return m_backgroundIsDefault ? m_sharpDefaultPicture : m_background;
 }
 
 void TCalendarPad::drawPage(PagePainter& page)

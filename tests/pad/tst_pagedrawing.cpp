@@ -109,7 +109,8 @@ private slots:
     void hourColumn();
     void minuteTickRedrawsOnlyTheHourColumn();
     void badDateReportedOnceAndNotDrawn();
-    void emptyBackgroundFallsBackToDefault();
+    void defaultPicture_data();
+    void defaultPicture();
     void resizedPadTakesItsSizeAgain();
 
 private:
@@ -344,18 +345,43 @@ void TestPageDrawing::badDateReportedOnceAndNotDrawn()
     QTRY_COMPARE(errors.size(), 2);
 }
 
-void TestPageDrawing::emptyBackgroundFallsBackToDefault()
+void TestPageDrawing::defaultPicture_data()
 {
-    const QPixmap defaultPicture(QStringLiteral(":/art/CalendarPad_.png"));
-    if (defaultPicture.isNull())
-        QSKIP("the default page picture is not built in yet");
+    QTest::addColumn<bool>("emptied");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QString>("expected");
 
-    m_pad->setBackground(QPixmap());
-    const QImage image = render(*m_pad);
-    const QImage expected = defaultPicture.toImage().convertToFormat(QImage::Format_RGB32);
-    // Corners and a point of the right page outside the hour column and the fields.
+    const QString normal = QStringLiteral(":/art/CalendarPad_.png");
+    const QString sharp = QStringLiteral(":/art/CalendarPad_@2x.png");
+    QTest::newRow("emptied Background") << true << 1.0 << normal;
+    QTest::newRow("emptied Background, high density") << true << 2.0 << sharp;
+    QTest::newRow("default picture set again, high density") << false << 2.0 << sharp;
+}
+
+void TestPageDrawing::defaultPicture()
+{
+    QFETCH(bool, emptied);
+    QFETCH(qreal, ratio);
+    QFETCH(QString, expected);
+
+    const QImage picture(expected);
+    if (picture.isNull())
+        QSKIP("the default page picture is not built in yet");
+    m_pad->setBackground(emptied ? QPixmap() : QPixmap(QStringLiteral(":/art/CalendarPad_.png")));
+
+    QImage image(QSize(kPadWidth, kPadHeight) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    m_pad->render(&image);
+    const QImage reference = picture.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.size(), reference.size());
+    // Points away from the texts, the hour column and the editors.
     for (const QPoint point : {QPoint(2, 2), QPoint(384, 275), QPoint(370, 10), QPoint(190, 140)})
-        QCOMPARE(image.pixelColor(point), expected.pixelColor(point));
+        QCOMPARE(image.pixelColor(point * ratio), reference.pixelColor(point * ratio));
+
+    // A picture of the user's own stays as it is at any density.
+    m_pad->setBackground(greyPicture());
+    m_pad->render(&image);
+    QCOMPARE(image.pixelColor(QPoint(190, 140) * ratio), kGrey);
 }
 
 void TestPageDrawing::resizedPadTakesItsSizeAgain()

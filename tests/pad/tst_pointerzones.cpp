@@ -139,6 +139,7 @@ private slots:
 
     void zones_data();
     void zones();
+    void movesWithoutButtonReachThePad();
     void tooltipOnlyOverThePadWithShowHint_data();
     void tooltipOnlyOverThePadWithShowHint();
     void pageTurn_data();
@@ -210,6 +211,15 @@ void TestPointerZones::zones()
     QCOMPARE(m_pad->toolTip(), hint);
     const int cursors[] = {platform::crDefault, platform::crLeftHand, platform::crRightHand, platform::crTopHand};
     QVERIFY(m_pad->cursor() == platform::cursorFor(cursors[zone]));
+}
+
+void TestPointerZones::movesWithoutButtonReachThePad()
+{
+    // Through the window system: the zones must follow a pointer with no button held.
+    QTest::mouseMove(m_pad.get(), kInNext);
+    QTRY_VERIFY(m_pad->InNextCorner);
+    QTest::mouseMove(m_pad.get(), kNowhere);
+    QTRY_VERIFY(!m_pad->InNextCorner);
 }
 
 void TestPointerZones::tooltipOnlyOverThePadWithShowHint_data()
