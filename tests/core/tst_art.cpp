@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QPoint>
+#include <QSet>
 #include <QtEndian>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -150,6 +152,10 @@ private slots:
     void cursorHotSpotIsFingertip();
     void buttonGlyphColours_data();
     void buttonGlyphColours();
+    void iconShowsOpenCalendar_data();
+    void iconShowsOpenCalendar();
+    void smallIconsArePixelArt_data();
+    void smallIconsArePixelArt();
     void paperSound();
 };
 
@@ -327,6 +333,81 @@ void tst_Art::buttonGlyphColours()
     case 'g': QVERIFY(sum[1] > 1.3 * sum[0] && sum[1] > 1.3 * sum[2]); break;
     default: QCOMPARE(saturated, 0); break;
     }
+}
+
+void tst_Art::iconShowsOpenCalendar_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {16, 32, 48, 64, 128, 256})
+        QTest::newRow(qPrintable(QStringLiteral("icon%1").arg(size))) << size;
+}
+
+// A blue arrow head on each side, a red digit on each page, and white paper under them.
+void tst_Art::iconShowsOpenCalendar()
+{
+    QFETCH(int, size);
+    const Png png = loadPng(sourcePath(QStringLiteral("resources/art/icon%1.png").arg(size)));
+    QVERIFY2(png.ok(), qPrintable(png.error));
+    auto count = [&](const QRect& area, auto&& test) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += png.alpha(x, y) >= 200 && test(png.at(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto blue = [](const uchar* p) { return p[2] >= 110 && p[2] > 2 * p[0] && p[2] > 2 * p[1]; };
+    auto red = [](const uchar* p) { return p[0] >= 170 && p[1] < 90 && p[2] < 90; };
+    auto white = [](const uchar* p) { return p[0] >= 245 && p[1] >= 245 && p[2] >= 245; };
+
+    const int band = std::max(2, size / 8);
+    const int half = size / 2;
+    const int across = std::max(1, size / 16);
+    const QRect sides[] = {
+        QRect(half - across, 0, 2 * across, band), // top
+        QRect(half - across, size - band, 2 * across, band), // bottom
+        QRect(0, half - across, band, 2 * across), // left
+        QRect(size - band, half - across, band, 2 * across), // right
+    };
+    for (const QRect& side : sides)
+        QVERIFY2(count(side, blue) >= side.width() * side.height() / 3,
+            qPrintable(QStringLiteral("no arrow head at (%1,%2)").arg(side.x()).arg(side.y())));
+
+    const QRect leftPage(band, band, half - band, size - 2 * band);
+    const QRect rightPage(half, band, half - band, size - 2 * band);
+    const int digitInk = size * size / 200;
+    QVERIFY2(count(leftPage, red) >= digitInk, "no red digit on the left page");
+    QVERIFY2(count(rightPage, red) >= digitInk, "no red digit on the right page");
+    QVERIFY2(count(leftPage, white) >= digitInk, "the left page is not white");
+    QVERIFY2(count(rightPage, white) >= digitInk, "the right page is not white");
+    // The "1" is narrower than the "2": mirrored or swapped digits show here.
+    QVERIFY(count(leftPage, red) <= count(rightPage, red));
+}
+
+void tst_Art::smallIconsArePixelArt_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("icon16") << 16;
+    QTest::newRow("icon32") << 32;
+}
+
+// Title bars show these unscaled: no half-transparent edges, and the 16-colour look.
+void tst_Art::smallIconsArePixelArt()
+{
+    QFETCH(int, size);
+    const Png png = loadPng(sourcePath(QStringLiteral("resources/art/icon%1.png").arg(size)));
+    QVERIFY2(png.ok(), qPrintable(png.error));
+    QSet<quint32> colours;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const int a = png.alpha(x, y);
+            QVERIFY2(a == 0 || a == 255, qPrintable(QStringLiteral("pixel (%1,%2) is half transparent").arg(x).arg(y)));
+            if (a == 255) {
+                const uchar* p = png.at(x, y);
+                colours.insert(quint32(p[0]) << 16 | quint32(p[1]) << 8 | p[2]);
+            }
+        }
+    }
+    QVERIFY2(colours.size() <= 16, qPrintable(QStringLiteral("%1 colours").arg(colours.size())));
 }
 
 // The player stops a sound about 150 ms before its end, so the noise must be over
