@@ -2,6 +2,7 @@
 
 #include "controls/TImageCtrl.h"
 #include "controls/TImageListAccess.h"
+#include "platform/Cursors.h"
 #include "platform/Errors.h"
 #include "platform/StoredForm.h"
 
@@ -133,6 +134,10 @@ QStringList TBmpAnime::imageListCaptions() const
 void TBmpAnime::setCursorNumber(int number)
 {
     m_cursorNumber = number;
+    if (number == platform::crDefault)
+        unsetCursor();
+    else
+        setCursor(platform::cursorFor(number));
 }
 
 void TBmpAnime::step()

@@ -52,7 +52,7 @@ public:
     int currentFrameIndex() const { return m_index; }
     const QList<TImageCtrl*>& frames() const { return m_frames; }
 
-    // Cursor number in the platform's cursor table, kept so it can be stored again.
+    // Pointer shape by its number in the platform's cursor table; the number is stored again.
     int cursorNumber() const { return m_cursorNumber; }
     void setCursorNumber(int number);
 

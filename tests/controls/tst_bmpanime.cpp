@@ -366,6 +366,7 @@ private slots:
         QCOMPARE(anime.ImageList()->Count(), count);
         QCOMPARE(anime.AnimationSpeed(), speed);
         QCOMPARE(anime.geometry(), geometry);
+        QCOMPARE(anime.cursorNumber(), -1018); // the pointing hand
         QVERIFY(anime.Active());
         QCOMPARE(anime.ImageList()->Strings(count - 1), QStringLiteral("IMAGE%1.BMP").arg(count));
         for (int i = 0; i < count; ++i) {
