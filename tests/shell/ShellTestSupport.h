@@ -11,29 +11,41 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
+#include <utility>
 
-// Runs act on the next modal window of type W as soon as it is up, from inside its nested loop.
-// The timer gives up after a few seconds so a missing window fails the test instead of hanging.
+// Runs act once on the next modal window of type W as soon as it is up, from inside its nested
+// loop. The watch ends with its scope, so a window that never came up cannot be caught by the
+// next test; it also gives up after a few seconds so a missing window fails instead of hanging.
 template <class W>
-void whenModal(std::function<void(W*)> act)
-{
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, act] {
-        if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget()); window && window->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            act(window);
+class ModalWatch {
+public:
+    explicit ModalWatch(std::function<void(W*)> act)
+        : m_act(std::move(act))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { poll(); });
+        m_timer.start(10);
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    void poll()
+    {
+        auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (window && window->isVisible()) {
+            m_timer.stop();
+            m_seen = true;
+            m_act(window);
             return;
         }
-        if (++*tries > 500) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(10);
-}
+        if (++m_tries > 500)
+            m_timer.stop();
+    }
+
+    std::function<void(W*)> m_act;
+    QTimer m_timer;
+    int m_tries = 0;
+    bool m_seen = false;
+};
 
 // Records what the program shows and launches instead of showing and launching it.
 struct RecordedEffects {

@@ -322,7 +322,7 @@ void tst_MainWindow::downloadPageAsksFirst()
 
     QString title, text, defaultButton, escapeButton;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    whenModal<QMessageBox>([&](QMessageBox* box) {
+    const ModalWatch<QMessageBox> watch([&](QMessageBox* box) {
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();

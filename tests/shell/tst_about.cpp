@@ -1,0 +1,335 @@
+#include "ShellTestSupport.h"
+#include "TestSupport.h"
+
+#include "controls/TBmpAnime.h"
+#include "controls/TImageCtrl.h"
+#include "controls/TImageListAccess.h"
+#include "controls/TMagicLabel.h"
+#include "controls/TSpecialLabel.h"
+#include "pad/TCalendarPad.h"
+#include "platform/Cursors.h"
+#include "platform/IniFile.h"
+#include "platform/Sound.h"
+#include "shell/DownloadPage.h"
+#include "shell/TForm1.h"
+#include "shell/Tapropos.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+class tst_About : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { platform::installHandCursors(); }
+    void init();
+    void cleanup();
+
+    void window();
+    void controls_data();
+    void controls();
+    void animations();
+    void onlyCliquezIciCloses();
+    void exitFlow_data();
+    void exitFlow();
+    void tickedAtExitIsKeptForTheNextRuns();
+    void linksKeepTheWindowOpen_data();
+    void linksKeepTheWindowOpen();
+
+private:
+    QString settingsPath() const { return m_dir->filePath(QStringLiteral("config/Tavel.ini")); }
+    QString storedSetting() const
+    {
+        return platform::IniFile(settingsPath())
+            .readString(Tapropos::SettingsSection, Tapropos::SettingsKey, QStringLiteral("(missing)"));
+    }
+    // Closes the main window; returns whether the About window came up during the close.
+    bool closeAnswering(TForm1& form, const std::function<void(Tapropos*)>& inAbout);
+
+    std::optional<QTemporaryDir> m_dir;
+    std::optional<ScopedCurrentDir> m_cwd;
+    std::optional<ScopedRegional> m_regional;
+    std::optional<ScopedClock> m_clock;
+    std::optional<RecordedEffects> m_effects;
+};
+
+void tst_About::init()
+{
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+    m_cwd.emplace(m_dir->path());
+    m_regional.emplace();
+    m_clock.emplace(QDateTime(QDate(2000, 4, 1), QTime(14, 35)));
+    m_effects.emplace();
+    platform::setSoundHook([](const QString&, unsigned) {});
+    platform::setSettingsFilePathForTesting(settingsPath());
+}
+
+void tst_About::cleanup()
+{
+    platform::setSettingsFilePathForTesting({});
+    platform::setSoundHook({});
+    m_effects.reset();
+    m_clock.reset();
+    m_regional.reset();
+    m_cwd.reset();
+    m_dir.reset();
+}
+
+bool tst_About::closeAnswering(TForm1& form, const std::function<void(Tapropos*)>& inAbout)
+{
+    const ModalWatch<Tapropos> watch([&](Tapropos* about) {
+        inAbout(about);
+        QTest::mouseClick(about->tf2, Qt::LeftButton);
+    });
+    return form.close() && watch.seen();
+}
+
+void tst_About::window()
+{
+    Tapropos about;
+    QVERIFY(!about.isVisible());
+    QCOMPARE(about.windowTitle(), QStringLiteral("A propos"));
+    QCOMPARE(about.size(), QSize(Tapropos::ClientWidth, Tapropos::ClientHeight));
+    const Qt::WindowFlags flags = about.windowFlags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinMaxButtonsHint));
+    QCOMPARE(about.palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(about.afficher->font().pixelSize(), 11);
+
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const QImage picture = about.grab().toImage();
+    // White ground, the red heading at the top, the golden "Cliquez ici" picture near the bottom.
+    QCOMPARE(picture.pixelColor(300, 5), QColor(Qt::white));
+    bool redHeading = false;
+    for (int x = 60; x < 250 && !redHeading; ++x) {
+        for (int y = 0; y < 60 && !redHeading; ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            redHeading = c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        }
+    }
+    QVERIFY(redHeading);
+}
+
+void tst_About::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hand");
+
+    QTest::newRow("globe caption") << "MagicLabel1" << QRect(45, 200, 111, 51) << "Site web téléchargement" << true;
+    QTest::newRow("floppy caption") << "MagicLabel3" << QRect(180, 200, 71, 51) << "Autres logiciels" << true;
+    QTest::newRow("contact address") << "MagicLabel4" << QRect(54, 275, 206, 26) << Tapropos::ContactAddress << false;
+    QTest::newRow("questions") << "MagicLabel5" << QRect(54, 260, 206, 21) << "Si vous avez des questions" << false;
+    QTest::newRow("Cliquez ici") << "tf2" << QRect(69, 310, 176, 32) << QString() << true;
+    QTest::newRow("floppy") << "BmpAnime17" << QRect(191, 160, 50, 40) << QString() << true;
+    QTest::newRow("globe") << "BmpAnime2" << QRect(83, 158, 39, 42) << QString() << true;
+    QTest::newRow("check box") << "afficher" << QRect(6, 360, 165, 17) << "Ne plus afficher cette fenêtre." << false;
+    // The two self-sizing labels keep their place and fit their size to the text.
+    QTest::newRow("maker line") << "SpecialLabel2" << QRect(53, 61, 0, 0) << Tapropos::MakerLine << false;
+    QTest::newRow("heading") << "SpecialLabel1" << QRect(61, -9, 0, 0) << "Tavel 99" << false;
+}
+
+void tst_About::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, bounds);
+    QFETCH(QString, text);
+    QFETCH(bool, hand);
+
+    Tapropos about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    auto* control = about.findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), &about);
+    if (bounds.isEmpty())
+        QCOMPARE(control->pos(), bounds.topLeft());
+    else
+        QCOMPARE(control->geometry(), bounds);
+    if (auto* label = qobject_cast<RaisedText*>(control)) {
+        QCOMPARE(label->text(), text);
+        QVERIFY(!label->RaisedTop());
+        QVERIFY(label->RaisedBottom());
+        QCOMPARE(label->RaisedBottomColor(), QColor(0xC0, 0xC0, 0xC0));
+        QCOMPARE(label->RaisedBottomDistance(), name == QLatin1String("SpecialLabel1") ? 2 : 1);
+        QVERIFY(!label->Blink());
+    }
+    if (auto* box = qobject_cast<QCheckBox*>(control))
+        QCOMPARE(box->text(), text);
+    QCOMPARE(control->cursor().shape() != Qt::ArrowCursor, hand);
+}
+
+void tst_About::animations()
+{
+    Tapropos about;
+    QCOMPARE(about.BmpAnime17->ImageList()->Count(), 36);
+    QCOMPARE(about.BmpAnime17->AnimationSpeed(), 50);
+    QCOMPARE(about.BmpAnime17->frames().first()->Bmp().size(), QSize(50, 40));
+    QCOMPARE(about.BmpAnime2->ImageList()->Count(), 12);
+    QCOMPARE(about.BmpAnime2->AnimationSpeed(), 80);
+    QCOMPARE(about.BmpAnime2->frames().first()->Bmp().size(), QSize(39, 42));
+    // They run hidden too, from creation on.
+    QTRY_VERIFY(about.BmpAnime17->currentFrameIndex() > 0);
+    QVERIFY(m_effects->errors.isEmpty());
+}
+
+void tst_About::onlyCliquezIciCloses()
+{
+    Tapropos about;
+    bool stillOpenAfterEscape = false;
+    bool stillOpenAfterClose = false;
+    const ModalWatch<Tapropos> watch([&](Tapropos* shown) {
+        QTest::keyClick(shown, Qt::Key_Escape);
+        stillOpenAfterEscape = shown->isVisible();
+        shown->close();
+        stillOpenAfterClose = shown->isVisible();
+        QTest::mouseClick(shown->tf2, Qt::LeftButton);
+    });
+    about.showModal();
+    QVERIFY(stillOpenAfterEscape);
+    QVERIFY(stillOpenAfterClose);
+    QVERIFY(!about.isVisible());
+}
+
+void tst_About::exitFlow_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // file content before the run; empty: no file
+    QTest::addColumn<bool>("shownAtExit");
+    QTest::addColumn<bool>("tickInWindow");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("no file, left alone") << QByteArray() << true << false << "0";
+    QTest::newRow("no file, ticked at exit") << QByteArray() << true << true << "1";
+    QTest::newRow("apropos=1") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=1\r\n") << false << false << "1";
+    QTest::newRow("apropos=0x1") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=0x1\r\n") << false << false << "1";
+    QTest::newRow("apropos=7") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=7\r\n") << false << false << "1";
+    QTest::newRow("apropos=yes") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=yes\r\n") << true << false << "0";
+    QTest::newRow("apropos empty") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=\r\n") << true << false << "0";
+    QTest::newRow("apropos=0, ticked at exit") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=0\r\n") << true << true
+                                               << "1";
+}
+
+void tst_About::exitFlow()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, shownAtExit);
+    QFETCH(bool, tickInWindow);
+    QFETCH(QString, written);
+
+    if (!settings.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+    }
+
+    TForm1 form;
+    Tapropos about;
+    form.setAboutWindow(&about);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const ModalWatch<Tapropos> watch([&](Tapropos* window) {
+        if (tickInWindow)
+            QTest::mouseClick(window->afficher, Qt::LeftButton);
+        QTest::mouseClick(window->tf2, Qt::LeftButton);
+    });
+    QVERIFY(form.close());
+
+    QCOMPARE(watch.seen(), shownAtExit);
+    QCOMPARE(storedSetting(), written);
+    QVERIFY(m_effects->errors.isEmpty());
+}
+
+void tst_About::tickedAtExitIsKeptForTheNextRuns()
+{
+    {
+        TForm1 form;
+        Tapropos about;
+        form.setAboutWindow(&about);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(closeAnswering(form, [](Tapropos* window) { window->afficher->setChecked(true); }));
+    }
+    QCOMPARE(storedSetting(), QStringLiteral("1"));
+    const QByteArray bytes = [this] {
+        QFile file(settingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QCOMPARE(bytes, QByteArray("[Propri\xE9t\xE9s]\r\napropos=1\r\n"));
+
+    // The next run: "A propos" still shows the window, the exit does not.
+    TForm1 form;
+    Tapropos about;
+    form.setAboutWindow(&about);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(about.isTicked());
+
+    {
+        const ModalWatch<Tapropos> fromMenu([](Tapropos* window) { QTest::mouseClick(window->tf2, Qt::LeftButton); });
+        form.Apropos1->trigger();
+        QVERIFY(fromMenu.seen());
+    }
+    const ModalWatch<Tapropos> atExit([](Tapropos* window) { QTest::mouseClick(window->tf2, Qt::LeftButton); });
+    QVERIFY(form.close());
+    QVERIFY(!atExit.seen());
+    QCOMPARE(storedSetting(), QStringLiteral("1"));
+}
+
+void tst_About::linksKeepTheWindowOpen_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("answer"); // of the confirmation box; empty: no box expected
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<QStringList>("programs");
+
+    const QStringList none;
+    QTest::newRow("globe, OK") << "BmpAnime2" << "OK" << QStringList {shell::DownloadAddress} << none;
+    QTest::newRow("globe caption, Annuler") << "MagicLabel1" << "Annuler" << none << none;
+    // The bare name: found through the system's search for programs, not in the start directory.
+    QTest::newRow("floppy") << "BmpAnime17" << QString() << none << QStringList {"korvane.exe"};
+    QTest::newRow("floppy caption") << "MagicLabel3" << QString() << none << QStringList {"korvane.exe"};
+    QTest::newRow("contact address") << "MagicLabel4" << QString() << none << none;
+}
+
+void tst_About::linksKeepTheWindowOpen()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, pages);
+    QFETCH(QStringList, programs);
+
+    Tapropos about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+
+    QString askedTitle;
+    const ModalWatch<QMessageBox> watch([&](QMessageBox* box) {
+        askedTitle = box->windowTitle();
+        box->findChild<QPushButton*>(answer.isEmpty() ? QStringLiteral("Annuler") : answer)->click();
+    });
+    auto* target = about.findChild<QWidget*>(control);
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+
+    QCOMPARE(watch.seen(), !answer.isEmpty());
+    if (watch.seen())
+        QCOMPARE(askedTitle, QStringLiteral("Confirmation"));
+    QCOMPARE(m_effects->openedPages, pages);
+    QCOMPARE(m_effects->startedPrograms, programs);
+    QVERIFY(about.isVisible());
+}
+
+QTEST_MAIN(tst_About)
+#include "tst_about.moc"
