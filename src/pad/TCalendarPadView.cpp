@@ -16,8 +16,10 @@
 #include "platform/Errors.h"
 #include "platform/Sound.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -142,7 +144,13 @@ void TCalendarPad::reportBadDateOnce(const QString& message)
     if (m_badDateShown == m_date)
         return;
     m_badDateShown = m_date;
-    QTimer::singleShot(0, this, [message] { platform::showError(message); });
+    QTimer::singleShot(0, this, [message] {
+        // Loading the day's files fails for the same reason, and its box may be up already.
+        const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->text() == message)
+            return;
+        platform::showError(message);
+    });
 }
 
 void TCalendarPad::drawHours(PagePainter& page)

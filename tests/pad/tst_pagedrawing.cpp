@@ -5,7 +5,9 @@
 
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -343,6 +345,16 @@ void TestPageDrawing::badDateReportedOnceAndNotDrawn()
     m_pad->setDate(QStringLiteral("31/02/1998"));
     render(*m_pad);
     QTRY_COMPARE(errors.size(), 2);
+
+    // A box already telling the same failure (the day's files fail to load alike) is enough.
+    QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("'1998' is not a valid date"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QTRY_COMPARE(QApplication::activeModalWidget(), &box);
+    m_pad->setDate(QStringLiteral("1998"));
+    render(*m_pad);
+    QTest::qWait(20);
+    QCOMPARE(errors.size(), 2);
 }
 
 void TestPageDrawing::defaultPicture_data()
