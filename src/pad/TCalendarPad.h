@@ -138,6 +138,9 @@ private:
 
     // -- page drawing and pointer state (TCalendarPadView.cpp) --
 public:
+    // The pad's Hint is its toolTip(), kept by the pointer moves (SetPadHint) and shown only
+    // over the pad's own surface while ShowHint is set.
+
     // The hour column as last drawn by a paint or a minute tick.
     const std::array<QString, 17>& drawnHourLabels() const { return m_hourLabels; }
     const std::array<bool, 17>& drawnHourMarks() const { return m_hourMarked; }
