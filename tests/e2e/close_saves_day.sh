@@ -20,6 +20,7 @@ for tool in xdotool wmctrl faketime xprop; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/setup.sh installs it)"
 done
 [ -x "$PROGRAM" ] || fail "no program at $PROGRAM"
+PROGRAM="$(realpath "$PROGRAM")"
 
 START_DIR="$(mktemp -d)"
 CONFIG_DIR="$(mktemp -d)"
@@ -51,11 +52,17 @@ fi
   setsid faketime -f '@2000-04-01 14:35:00' "$PROGRAM") &
 APP_PID=$!
 
-WINDOW="$(timeout 30 xdotool search --sync --onlyvisible --name '^Tavel 99$' | head -n 1)"
+WINDOW=""
+for _ in $(seq 60); do
+  kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before showing its window"
+  WINDOW="$(timeout 0.5 xdotool search --sync --onlyvisible --name '^Tavel 99$' 2>/dev/null | head -n 1)"
+  [ -n "$WINDOW" ] && break
+done
 [ -n "$WINDOW" ] || fail "the window 'Tavel 99' did not appear within 30 s"
 sleep 1
 
-NOTE="Rendez-vous chez le dentiste a 15h"
+# Short enough for one line of the memo, which stores wrapped lines as lines.
+NOTE="Dentiste a 15h"
 # The notes memo spans x 18..167 and y 85..245 of the pad, below the menu bar.
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
 xdotool mousemove --window "$WINDOW" 90 170 click 1
