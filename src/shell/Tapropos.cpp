@@ -152,6 +152,8 @@ void Tapropos::buildControls()
     afficher = new QCheckBox(QStringLiteral("Ne plus afficher cette fenêtre."), this);
     afficher->setObjectName(QStringLiteral("afficher"));
     afficher->setGeometry(6, 360, 165, 17);
+    // The substitutes for the classic fonts run wider: never cut the sentence short.
+    afficher->resize(qMax(165, afficher->sizeHint().width()), 17);
 }
 
 void Tapropos::onClick(QWidget* control, ClickHandler handler)

@@ -122,7 +122,7 @@ void tst_About::window()
 void tst_About::controls_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<QRect>("bounds"); // an empty size: only the position is fixed
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("hand");
 
@@ -133,7 +133,7 @@ void tst_About::controls_data()
     QTest::newRow("Cliquez ici") << "tf2" << QRect(69, 310, 176, 32) << QString() << true;
     QTest::newRow("floppy") << "BmpAnime17" << QRect(191, 160, 50, 40) << QString() << true;
     QTest::newRow("globe") << "BmpAnime2" << QRect(83, 158, 39, 42) << QString() << true;
-    QTest::newRow("check box") << "afficher" << QRect(6, 360, 165, 17) << "Ne plus afficher cette fenêtre." << false;
+    QTest::newRow("check box") << "afficher" << QRect(6, 360, 0, 17) << "Ne plus afficher cette fenêtre." << false;
     // The two self-sizing labels keep their place and fit their size to the text.
     QTest::newRow("maker line") << "SpecialLabel2" << QRect(53, 61, 0, 0) << Tapropos::MakerLine << false;
     QTest::newRow("heading") << "SpecialLabel1" << QRect(61, -9, 0, 0) << "Tavel 99" << false;
@@ -164,8 +164,12 @@ void tst_About::controls()
         QCOMPARE(label->RaisedBottomDistance(), name == QLatin1String("SpecialLabel1") ? 2 : 1);
         QVERIFY(!label->Blink());
     }
-    if (auto* box = qobject_cast<QCheckBox*>(control))
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
         QCOMPARE(box->text(), text);
+        // At least its stored width, and room for the whole sentence whatever the font.
+        QVERIFY(box->width() >= 165);
+        QVERIFY(box->width() >= box->sizeHint().width());
+    }
     QCOMPARE(control->cursor().shape() != Qt::ArrowCursor, hand);
 }
 
