@@ -133,7 +133,8 @@ bool TForm1::runCloseSequence(AboutAtExit aboutAtExit)
         CP->SaveDay();
         if (!m_about)
             return;
-        if (!m_about->isTicked() && aboutAtExit == AboutAtExit::Show)
+        // Already up (opened from the menu when the session ends): the user has seen it.
+        if (!m_about->isTicked() && !m_about->isVisible() && aboutAtExit == AboutAtExit::Show)
             m_about->showModal();
         m_about->saveSetting();
     });
