@@ -38,6 +38,7 @@ private slots:
     void exitFlow_data();
     void exitFlow();
     void tickedAtExitIsKeptForTheNextRuns();
+    void closeRequestDuringTheExitIsRefused();
     void linksKeepTheWindowOpen_data();
     void linksKeepTheWindowOpen();
 
@@ -289,6 +290,27 @@ void tst_About::tickedAtExitIsKeptForTheNextRuns()
     QVERIFY(form.close());
     QVERIFY(!atExit.seen());
     QCOMPARE(storedSetting(), QStringLiteral("1"));
+}
+
+void tst_About::closeRequestDuringTheExitIsRefused()
+{
+    TForm1 form;
+    Tapropos about;
+    form.setAboutWindow(&about);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // The second request neither closes anything under the About window nor runs the sequence
+    // again; the first one ends normally.
+    bool bothStillUp = false;
+    QVERIFY(closeAnswering(form, [&](Tapropos* window) {
+        form.close();
+        bothStillUp = form.isVisible() && window->isVisible();
+    }));
+    QVERIFY(bothStillUp);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(storedSetting(), QStringLiteral("0"));
+    QVERIFY(m_effects->errors.isEmpty());
 }
 
 void tst_About::linksKeepTheWindowOpen_data()
