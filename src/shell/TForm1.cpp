@@ -33,8 +33,8 @@ TForm1::TForm1(QWidget* parent)
     Autreslogiciels1 = m_ui->Autreslogiciels1;
     Sitewebtlchargement1 = m_ui->Sitewebtlchargement1;
 
-    // The stored font is 8 points; the pad's text is laid out for a character height of 11
-    // pixels, which is what 8 points give at 96 pixels per inch.
+    // The description can only say 8 points; the pad's text is laid out for the 11-pixel
+    // character height that 8 points round to at 96 pixels per inch, on any screen.
     QFont padFont = CP->font();
     padFont.setPixelSize(11);
     CP->setFont(padFont);
