@@ -106,6 +106,13 @@ class TestPointerZones : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // Distinct shapes under the three numbers, so a wrong hand shows.
+        platform::installCursor(platform::crLeftHand, QCursor(Qt::SizeHorCursor));
+        platform::installCursor(platform::crRightHand, QCursor(Qt::CrossCursor));
+        platform::installCursor(platform::crTopHand, QCursor(Qt::PointingHandCursor));
+    }
     void init()
     {
         m_regional = std::make_unique<ScopedRegional>();
@@ -210,7 +217,7 @@ void TestPointerZones::zones()
     QCOMPARE(int(zoneOf(*m_pad)), zone);
     QCOMPARE(m_pad->toolTip(), hint);
     const int cursors[] = {platform::crDefault, platform::crLeftHand, platform::crRightHand, platform::crTopHand};
-    QVERIFY(m_pad->cursor() == platform::cursorFor(cursors[zone]));
+    QCOMPARE(m_pad->cursor().shape(), platform::cursorFor(cursors[zone]).shape());
 }
 
 void TestPointerZones::movesWithoutButtonReachThePad()
