@@ -137,7 +137,8 @@ void Tapropos::buildControls()
     tf2->move(69, 310);
     tf2->resize(tf2->pixmap().isNull() ? QSize(176, 32) : tf2->pixmap().deviceIndependentSize().toSize());
     tf2->setCursor(hand);
-    onClick(tf2, &Tapropos::tf2Click);
+    // A plain picture has no click of its own.
+    tf2->installEventFilter(this);
 
     SpecialLabel2 = specialLabel(this, "SpecialLabel2", {53, 61, 207, 15}, MakerLine,
         fontOf(QStringLiteral("Arial"), 11), Black, 1);
@@ -154,12 +155,6 @@ void Tapropos::buildControls()
     afficher->setGeometry(6, 360, 165, 17);
     // The substitutes for the classic fonts run wider: never cut the sentence short.
     afficher->resize(qMax(165, afficher->sizeHint().width()), 17);
-}
-
-void Tapropos::onClick(QWidget* control, ClickHandler handler)
-{
-    m_clicks.insert(control, handler);
-    control->installEventFilter(this);
 }
 
 void Tapropos::FormCreate(QObject*)
@@ -228,7 +223,7 @@ bool Tapropos::eventFilter(QObject* watched, QEvent* event)
     const auto* widget = qobject_cast<QWidget*>(watched);
     if (mouse->button() != Qt::LeftButton || !widget || !widget->rect().contains(mouse->position().toPoint()))
         return QDialog::eventFilter(watched, event);
-    if (const auto handler = m_clicks.value(watched))
-        (this->*handler)(watched);
+    if (watched == tf2)
+        tf2Click(tf2);
     return QDialog::eventFilter(watched, event);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QHash>
 #include <QString>
 
 class QCheckBox;
@@ -65,9 +64,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using ClickHandler = void (Tapropos::*)(QObject*);
     void buildControls();
-    void onClick(QWidget* control, ClickHandler handler);
-
-    QHash<QObject*, ClickHandler> m_clicks;
 };
