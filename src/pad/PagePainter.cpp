@@ -5,9 +5,9 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
-#include <algorithm>
 #include <QPalette>
 #include <QPixmap>
+#include <algorithm>
 
 namespace {
 
@@ -123,8 +123,8 @@ void PagePainter::drawDateBox(const QColor& fill)
     m_painter.fillRect(box.adjusted(1, 1, -1, -1), fill);
 }
 
-void PagePainter::drawText(QPoint anchor, Anchor anchorAt, const QFont& font,
-    const QColor& textColor, const QColor& cellFill, const QString& text)
+void PagePainter::drawText(QPoint anchor, Anchor anchorAt, const QFont& font, const QColor& textColor,
+    const QColor& cellFill, const QString& text)
 {
     const QFontMetrics metrics(font);
     const int width = metrics.horizontalAdvance(text);
@@ -139,8 +139,7 @@ void PagePainter::drawText(QPoint anchor, Anchor anchorAt, const QFont& font,
     m_painter.drawText(QPoint(left, anchor.y() + metrics.ascent()), text);
 }
 
-void PagePainter::drawHourColumn(
-    const HourRows& rows, const QColor& timeColor, const QColor& currentColor)
+void PagePainter::drawHourColumn(const HourRows& rows, const QColor& timeColor, const QColor& currentColor)
 {
     const QFont font = pageFont(8, false);
     for (int i = 1; i <= kHourRows; ++i) {

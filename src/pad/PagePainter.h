@@ -25,8 +25,8 @@ QColor colorFromTColor(uint32_t color);
 QFont pageFont(int points, bool bold);
 
 struct HourRow {
-    QString label;  // "08:00"
-    bool marked;    // the current hour's row
+    QString label; // "08:00"
+    bool marked; // the current hour's row
 };
 using HourRows = std::array<HourRow, kHourRows>;
 

@@ -74,8 +74,8 @@ void TCalendarPad::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     PagePainter page(painter);
     // The device's own ratio, or the scale of an image the pad is rendered into.
-    page.drawPicture(pagePicture(
-        std::max(painter.device()->devicePixelRatioF(), painter.deviceTransform().m11())));
+    page.drawPicture(
+        pagePicture(std::max(painter.device()->devicePixelRatioF(), painter.deviceTransform().m11())));
     // A minute tick, or an hour field recoloured by it, repaints on the right page only: the
     // page texts are then neither recomputed nor drawn.
     const bool leftPage = event->region().intersects(QRect(0, 0, kLeftPageEnd, kPadHeight));
@@ -125,16 +125,16 @@ void TCalendarPad::drawPage(PagePainter& page)
 
     const QColor boxColor = colorFromTColor(m_dateBackgroundColor);
     page.drawDateBox(boxColor);
-    page.drawText({133, 20}, Anchor::Centre, pageFont(28, true), colorFromTColor(m_dateColor),
-        boxColor, DayText);
-    page.drawText({133, 60}, Anchor::Centre, pageFont(8, false), colorFromTColor(m_dayColor),
-        boxColor, WeekDayText);
-    page.drawText({60, 55}, Anchor::Centre, pageFont(11, true), colorFromTColor(m_monthColor),
-        Qt::white, MonthText);
-    page.drawText({60, 20}, Anchor::Centre, pageFont(20, true), colorFromTColor(m_yearColor),
-        Qt::white, YearText);
-    page.drawText({165, 250}, Anchor::Right, pageFont(8, false), colorFromTColor(m_dayWeekColor),
-        Qt::white, footer);
+    page.drawText(
+        { 133, 20 }, Anchor::Centre, pageFont(28, true), colorFromTColor(m_dateColor), boxColor, DayText);
+    page.drawText(
+        { 133, 60 }, Anchor::Centre, pageFont(8, false), colorFromTColor(m_dayColor), boxColor, WeekDayText);
+    page.drawText(
+        { 60, 55 }, Anchor::Centre, pageFont(11, true), colorFromTColor(m_monthColor), Qt::white, MonthText);
+    page.drawText(
+        { 60, 20 }, Anchor::Centre, pageFont(20, true), colorFromTColor(m_yearColor), Qt::white, YearText);
+    page.drawText(
+        { 165, 250 }, Anchor::Right, pageFont(8, false), colorFromTColor(m_dayWeekColor), Qt::white, footer);
 }
 
 void TCalendarPad::reportBadDateOnce(const QString& message)
@@ -158,7 +158,7 @@ void TCalendarPad::drawHours(PagePainter& page)
     refreshHourMarks();
     HourRows rows;
     for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = {m_hourLabels[i], m_hourMarked[i]};
+        rows[i] = { m_hourLabels[i], m_hourMarked[i] };
     page.drawHourColumn(rows, colorFromTColor(m_timeColor), colorFromTColor(m_currentTimeColor));
 }
 
@@ -170,8 +170,8 @@ void TCalendarPad::refreshHourMarks()
     for (size_t i = 0; i < rows.size(); ++i) {
         m_hourLabels[i] = rows[i].label;
         m_hourMarked[i] = rows[i].marked;
-        setTextColor(m_hourFields[i],
-            colorFromTColor(rows[i].marked ? m_currentTimeColor : m_timeFieldColor));
+        setTextColor(
+            m_hourFields[i], colorFromTColor(rows[i].marked ? m_currentTimeColor : m_timeFieldColor));
     }
 }
 

@@ -197,7 +197,8 @@ void TestPointerZones::zones_data()
     QTest::newRow("below the date zone") << QPoint(165, 76) << en << "fr" << int(NoZone) << "";
     QTest::newRow("German prior") << kInPrior << int(laGerman) << "fr" << int(Prior) << "Vortag";
     QTest::newRow("German next") << kInNext << int(laGerman) << "fr" << int(Next) << "Folgendtag";
-    QTest::newRow("default, unknown system language") << kInNext << int(laDefault) << "nl" << int(Next) << "next";
+    QTest::newRow("default, unknown system language")
+        << kInNext << int(laDefault) << "nl" << int(Next) << "next";
 }
 
 void TestPointerZones::zones()
@@ -208,7 +209,8 @@ void TestPointerZones::zones()
     QFETCH(int, zone);
     QFETCH(QString, hint);
 
-    platform::setRegionalSettings({systemLanguage, QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")});
+    platform::setRegionalSettings(
+        { systemLanguage, QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss") });
     m_pad->setLanguage(TLanguage(language));
     // Start from another zone, so the move must clear what the last one set.
     mouse(*m_pad, QEvent::MouseMove, point == kInDateBox ? kInPrior : kInDateBox);
@@ -216,7 +218,8 @@ void TestPointerZones::zones()
 
     QCOMPARE(int(zoneOf(*m_pad)), zone);
     QCOMPARE(m_pad->toolTip(), hint);
-    const int cursors[] = {platform::crDefault, platform::crLeftHand, platform::crRightHand, platform::crTopHand};
+    const int cursors[]
+        = { platform::crDefault, platform::crLeftHand, platform::crRightHand, platform::crTopHand };
     QCOMPARE(m_pad->cursor().shape(), platform::cursorFor(cursors[zone]).shape());
 }
 
@@ -265,10 +268,14 @@ void TestPointerZones::pageTurn_data()
     QTest::addColumn<QString>("proposed");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("next, with sound") << kInNext << true << false << "07/03/1998" << "07/03/1998";
-    QTest::newRow("prior, silent") << kInPrior << false << false << "05/03/1998" << "05/03/1998";
-    QTest::newRow("next refused still sounds") << kInNext << true << true << "07/03/1998" << "06/03/1998";
-    QTest::newRow("prior refused, silent") << kInPrior << false << true << "05/03/1998" << "06/03/1998";
+    QTest::newRow("next, with sound") << kInNext << true << false << "07/03/1998"
+                                      << "07/03/1998";
+    QTest::newRow("prior, silent") << kInPrior << false << false << "05/03/1998"
+                                   << "05/03/1998";
+    QTest::newRow("next refused still sounds") << kInNext << true << true << "07/03/1998"
+                                               << "06/03/1998";
+    QTest::newRow("prior refused, silent") << kInPrior << false << true << "05/03/1998"
+                                           << "06/03/1998";
 }
 
 void TestPointerZones::pageTurn()
@@ -289,14 +296,14 @@ void TestPointerZones::pageTurn()
 
     click(*m_pad, corner);
 
-    QCOMPARE(offered, QStringList {proposed});
+    QCOMPARE(offered, QStringList { proposed });
     QCOMPARE(m_pad->Date(), shown);
     // The day left behind is saved whether or not the change went through.
     QCOMPARE(readFile(file("060398N.tav")), QByteArray("Hello\r\n"));
     QCOMPARE(readFile(file("060398T.tav")), hourFileWith(3, "meeting"));
     QCOMPARE(m_pad->notesMemo()->toPlainText(), refuse ? QStringLiteral("Hello") : QString());
     const QString sound = m_pad->SoundFileName() + QStringLiteral("|1");
-    QCOMPARE(m_sounds, soundEffect ? QStringList {sound} : QStringList {});
+    QCOMPARE(m_sounds, soundEffect ? QStringList { sound } : QStringList {});
     QVERIFY(m_errors.isEmpty());
 }
 
@@ -346,8 +353,10 @@ void TestPointerZones::doubleClickOnDateZone_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("memo");
 
-    QTest::newRow("cancel shows the same day again") << false << "06/03/1998" << "Hello\n";
-    QTest::newRow("a chosen date goes through the protocol") << true << "25/12/1999" << "";
+    QTest::newRow("cancel shows the same day again") << false << "06/03/1998"
+                                                     << "Hello\n";
+    QTest::newRow("a chosen date goes through the protocol") << true << "25/12/1999"
+                                                             << "";
 }
 
 void TestPointerZones::doubleClickOnDateZone()
@@ -387,7 +396,7 @@ void TestPointerZones::doubleClickOnDateZone()
     QCOMPARE(placedAt, m_pad->mapToGlobal(kInDateBox));
     QCOMPARE(languageIn, int(laGerman));
     QVERIFY(savedBeforeOpening);
-    QCOMPARE(offered, QStringList {shown});
+    QCOMPARE(offered, QStringList { shown });
     QCOMPARE(m_pad->Date(), shown);
     QCOMPARE(m_pad->notesMemo()->toPlainText(), memo);
     QCOMPARE(m_pad->focusWidget(), static_cast<QWidget*>(m_pad->notesMemo()));
