@@ -9,7 +9,11 @@ bash scripts/setup.sh
 BUILD_DIR="${TAVEL_BUILD_DIR:-build}"
 
 XVFB_PID=""
-cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
+cleanup() {
+  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  true
+}
 trap cleanup EXIT
 unset DISPLAY WAYLAND_DISPLAY
 for n in $(seq 90 120); do
@@ -21,6 +25,17 @@ for n in $(seq 90 120); do
   XVFB_PID=""
 done
 [ -n "${DISPLAY:-}" ] || { echo "could not start Xvfb" >&2; exit 1; }
+# One window manager for every real-window test: closing through it is what they check.
+WM_PID=""
+if command -v openbox >/dev/null; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  sleep 0.5
+fi
 
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 "$@"
 

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# A day with the program as a person uses it, in a real X server under a window manager, driven
+# by xdotool, the clock fixed at 1 April 2000 14:35 (and running on), French regional settings:
+# the purge at start, typing into the notes and an hour field, turning the page with a click on
+# the curled corner, going to a date through the perpetual calendar, closing through the window
+# manager, the About window at exit with its box ticked and "Cliquez ici", then the files.
+# Screens are checked by the colours of named regions, not by exact pixels.
+#   bash whole_program.sh <path-to-tavel99> <repo-root>
+set -uo pipefail
+
+PROGRAM="${1:?usage: whole_program.sh <program> <repo-root>}"
+if [ -z "${DISPLAY:-}" ]; then
+  echo "SKIP whole_program: DISPLAY is not set"
+  exit 0
+fi
+fail() { echo "FAIL whole_program: $*" >&2; exit 1; }
+for tool in xdotool wmctrl faketime xprop import convert openbox; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/setup.sh installs it)"
+done
+PROGRAM="$(realpath "$PROGRAM")"
+
+WORK="$(mktemp -d)"
+START_DIR="$WORK/start"
+CONFIG_DIR="$WORK/config"
+mkdir -p "$START_DIR" "$CONFIG_DIR"
+APP_PID=""
+WM_PID=""
+cleanup() {
+  [ -n "$APP_PID" ] && kill -- "-$APP_PID" 2>/dev/null
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# Day files around the purge window (DestroyDelay 30, today 1 April 2000).
+printf 'trente et un jours\r\n' >"$START_DIR/010300N.tav"   # 31 days back: purged
+printf '\r\n%.0s' $(seq 17) >"$START_DIR/010300T.tav"
+printf 'trente jours\r\n' >"$START_DIR/020300N.tav"         # 30 days back: kept
+printf 'plus tard\r\n' >"$START_DIR/050400N.tav"            # later: kept
+
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  sleep 0.5 # the check window comes before the manager takes new windows
+fi
+
+(cd "$START_DIR" && exec env -u QT_QPA_PLATFORM -u LANGUAGE LC_ALL= LANG=fr_FR.UTF-8 \
+  XDG_CONFIG_HOME="$CONFIG_DIR" setsid faketime -f '@2000-04-01 14:35:00' "$PROGRAM") &
+APP_PID=$!
+
+find_window() { # name → id of the visible window, waiting up to 30 s
+  local id=""
+  for _ in $(seq 60); do
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while waiting for '$1'"
+    id="$(timeout 0.5 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+MAIN="$(find_window "Tavel 99")" || fail "the main window did not appear: $(xdotool search --name Tavel 2>&1 | tr "\n" " ") $(pgrep -a tavel99)"
+sleep 1
+xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
+
+# The pad fills the client area below the menu bar.
+read -r WIDTH HEIGHT < <(xdotool getwindowgeometry --shell "$MAIN" | awk -F= '/WIDTH/{w=$2} /HEIGHT/{h=$2} END{print w, h}')
+[ "$WIDTH" -eq 387 ] || fail "client area is $WIDTH wide, not 387"
+MENU=$((HEIGHT - 278))
+[ "$MENU" -gt 0 ] || fail "no room for the menu bar above the pad (height $HEIGHT)"
+pad() { xdotool mousemove --window "$MAIN" "$1" $(($2 + MENU)); }
+
+# Purge at start.
+[ ! -e "$START_DIR/010300N.tav" ] && [ ! -e "$START_DIR/010300T.tav" ] || fail "31-day-old notes not purged"
+[ -e "$START_DIR/020300N.tav" ] || fail "30-day-old notes purged"
+[ -e "$START_DIR/050400N.tav" ] || fail "notes of a later day purged"
+
+# Colours of named regions: the share (percent) of red pixels in a rectangle of the pad.
+red_share() { # x y w h → percent
+  local shot="$WORK/shot.png"
+  import -window "$MAIN" "$shot" 2>/dev/null || fail "no screenshot"
+  convert "$shot" -crop "$3x$4+$1+$(($2 + MENU))" +repage \
+    -fx '(r>0.6 && g<0.45 && b<0.45) ? 1 : 0' -format '%[fx:round(100*mean)]' info:
+}
+RED="$(red_share 107 22 56 52)"
+[ "$RED" -ge 40 ] || fail "the date box is not red ($RED% red)"
+# Hour rows are 14 px apart, the first (07:00) from y 19; 14:00 is the eighth.
+MARKED="$(red_share 216 118 32 11)"
+OTHER="$(red_share 216 104 32 11)"
+[ "$MARKED" -ge 3 ] && [ "$OTHER" -eq 0 ] || fail "current hour row not marked (14:00 $MARKED%, 13:00 $OTHER%)"
+
+# Type into the notes and into the 14:00 field.
+NOTE="Reunion a 10h"
+HOUR_TEXT="Dentiste"
+pad 90 170; xdotool click 1; sleep 0.3
+xdotool type --delay 30 "$NOTE"
+pad 300 126; xdotool click 1; sleep 0.3
+xdotool type --delay 30 "$HOUR_TEXT"
+sleep 0.3
+
+# Turn the page with the lower right curl: today's files are written, 2 April shows.
+pad 366 259; sleep 0.3; xdotool click 1; sleep 1
+grep -q "$NOTE" "$START_DIR/010400N.tav" 2>/dev/null || fail "the page turn did not save the notes"
+[ "$(sed -n 8p "$START_DIR/010400T.tav" | tr -d '\r')" = "$HOUR_TEXT" ] || fail "the 14:00 field was not saved on line 8"
+[ "$(wc -l <"$START_DIR/010400T.tav")" -eq 17 ] || fail "the hour file does not hold 17 lines"
+
+# Double-click the date box, move the grid two days on and accept: 4 April 2000.
+pad 135 47; sleep 0.3; xdotool click --repeat 2 --delay 80 1
+DIALOG="$(find_window 'Calendar')" || fail "the perpetual calendar did not open"
+sleep 0.5
+xdotool windowactivate --sync "$DIALOG" 2>/dev/null || xdotool windowfocus --sync "$DIALOG"
+xdotool key Right Right; sleep 0.2
+xdotool key Return; sleep 1
+xdotool search --onlyvisible --name '^Calendar$' >/dev/null 2>&1 && fail "the dialog stayed open"
+[ -e "$START_DIR/020400T.tav" ] || fail "going to a date did not save 2 April first"
+RED="$(red_share 107 22 56 52)"
+[ "$RED" -ge 40 ] || fail "the date box is not red after the dialog ($RED% red)"
+
+# Close through the window manager: the About window comes, its box is ticked, "Cliquez ici".
+wmctrl -i -c "$(printf '0x%08x' "$MAIN")" || fail "wmctrl could not ask the window to close"
+ABOUT="$(find_window 'A propos')" || fail "the About window was not shown at exit"
+sleep 0.5
+xdotool mousemove --window "$ABOUT" 14 368 click 1; sleep 0.3
+xdotool mousemove --window "$ABOUT" 157 326 click 1
+for _ in $(seq 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end after 'Cliquez ici'"
+wait "$APP_PID"; STATUS=$?; APP_PID=""
+[ "$STATUS" -eq 0 ] || fail "the program ended with status $STATUS"
+
+[ -e "$START_DIR/040400N.tav" ] && [ -e "$START_DIR/040400T.tav" ] || fail "the day shown at exit (4 April) was not saved"
+EXPECTED="$(printf '[Propri\xe9t\xe9s]\r\napropos=1\r\n' | od -An -tx1)"
+[ "$(od -An -tx1 <"$CONFIG_DIR/Tavel.ini" 2>/dev/null)" = "$EXPECTED" ] || fail "Tavel.ini is not the ticked setting: $(od -c "$CONFIG_DIR/Tavel.ini" 2>&1 | head -3)"
+echo "PASS whole_program"
