@@ -28,7 +28,8 @@ APP_PID=""
 WM_PID=""
 cleanup() {
   [ -n "$APP_PID" ] && kill -- "-$APP_PID" 2>/dev/null
-  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+  # Wait for it, so the next test does not meet a window manager on its way out.
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
   rm -rf "$START_DIR" "$CONFIG_DIR"
 }
 trap cleanup EXIT
@@ -36,15 +37,23 @@ trap cleanup EXIT
 # "Propriétés" in the settings file's single-byte character set.
 printf '[Propri\xe9t\xe9s]\r\napropos=1\r\n' >"$CONFIG_DIR/Tavel.ini"
 
-# A close request from the window manager needs one.
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+# A close request from the window manager needs one. The root window's mark of a window manager
+# outlives it, so the window it names must still exist.
+wm_running() {
+  local check
+  check="$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')"
+  [ -n "$check" ] && xprop -id "$check" >/dev/null 2>&1
+}
+if ! wm_running; then
   command -v openbox >/dev/null || fail "no window manager running and openbox is not installed"
   openbox --sm-disable >/dev/null 2>&1 &
   WM_PID=$!
-  for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  for _ in $(seq 100); do
+    wm_running && break
+    kill -0 "$WM_PID" 2>/dev/null || fail "openbox did not start"
     sleep 0.1
   done
+  wm_running || fail "openbox did not take over the display within 10 s"
 fi
 
 # Its own process group, so the cleanup reaches the program behind faketime.
@@ -77,7 +86,9 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 if kill -0 "$APP_PID" 2>/dev/null; then
-  fail "the program did not end within 10 s of the close request (About window shown at exit?)"
+  TITLES="$(for w in $(xdotool search --onlyvisible --class tavel99 2>/dev/null); do
+    printf '"%s" ' "$(xdotool getwindowname "$w")"; done)"
+  fail "the program did not end within 10 s of the close request; its windows: ${TITLES:-none}"
 fi
 wait "$APP_PID"
 STATUS=$?
