@@ -21,7 +21,7 @@
 
 namespace {
 
-struct AnimationSpec {
+struct AnimationPlan {
     QString fileName;
     QString objectName;
     QRect geometry;
@@ -30,30 +30,30 @@ struct AnimationSpec {
     std::function<QImage(int, int)> draw;
 };
 
-QList<QImage> drawFrames(const AnimationSpec& spec)
+QList<QImage> drawFrames(const AnimationPlan& plan)
 {
     QList<QImage> frames;
-    for (int i = 0; i < spec.frameCount; ++i)
-        frames.append(spec.draw(i, spec.frameCount));
+    for (int i = 0; i < plan.frameCount; ++i)
+        frames.append(plan.draw(i, plan.frameCount));
     const QList<QRgb> palette = medianCutPalette(frames);
     for (QImage& frame : frames)
         frame = toIndexed8(frame, palette);
     for (int i = 0; i < frames.size(); ++i) {
         for (int j = 0; j < i; ++j) {
             if (frames[i] == frames[j])
-                throw platform::Error(QStringLiteral("%1: frames %2 and %3 are the same").arg(spec.fileName).arg(j).arg(i));
+                throw platform::Error(QStringLiteral("%1: frames %2 and %3 are the same").arg(plan.fileName).arg(j).arg(i));
         }
     }
     return frames;
 }
 
-QByteArray storedForm(const AnimationSpec& spec, const QList<QImage>& frames)
+QByteArray storedForm(const AnimationPlan& plan, const QList<QImage>& frames)
 {
     TBmpAnime anime;
-    anime.setObjectName(spec.objectName);
-    anime.setGeometry(spec.geometry);
+    anime.setObjectName(plan.objectName);
+    anime.setGeometry(plan.geometry);
     anime.setCursorNumber(platform::crTopHand);
-    anime.setAnimationSpeed(spec.speed);
+    anime.setAnimationSpeed(plan.speed);
     anime.setActive(true);
     for (int i = 0; i < frames.size(); ++i) {
         anime.ImageList()->Add(QStringLiteral("IMAGE%1.BMP").arg(i + 1));
@@ -63,12 +63,12 @@ QByteArray storedForm(const AnimationSpec& spec, const QList<QImage>& frames)
 }
 
 // Reads the written form back, as the program will.
-void verify(const AnimationSpec& spec, const QByteArray& form)
+void verify(const AnimationPlan& plan, const QByteArray& form)
 {
     TBmpAnime anime;
     anime.loadFromStoredForm(form);
-    if (anime.ImageList()->Count() != spec.frameCount || anime.objectName() != spec.objectName)
-        throw platform::Error(QStringLiteral("%1 does not read back").arg(spec.fileName));
+    if (anime.ImageList()->Count() != plan.frameCount || anime.objectName() != plan.objectName)
+        throw platform::Error(QStringLiteral("%1 does not read back").arg(plan.fileName));
 }
 
 void writeSheet(const QString& path, const QList<QList<QImage>>& animations)
@@ -107,17 +107,17 @@ int main(int argc, char** argv)
     const int sheetAt = args.indexOf(QStringLiteral("--sheet"));
     const QString sheetPath = sheetAt >= 0 && sheetAt + 1 < args.size() ? args[sheetAt + 1] : QString();
 
-    const QList<AnimationSpec> specs {
+    const QList<AnimationPlan> specs {
         {"floppy.frm", "BmpAnime17", QRect(191, 160, 50, 40), 36, 50, floppyFrame},
         {"globe.frm", "BmpAnime2", QRect(83, 158, 39, 42), 12, 80, globeFrame},
     };
     try {
         QList<QList<QImage>> all;
-        for (const AnimationSpec& spec : specs) {
-            const QList<QImage> frames = drawFrames(spec);
-            const QByteArray form = storedForm(spec, frames);
-            verify(spec, form);
-            QFile file(out.filePath(spec.fileName));
+        for (const AnimationPlan& plan : specs) {
+            const QList<QImage> frames = drawFrames(plan);
+            const QByteArray form = storedForm(plan, frames);
+            verify(plan, form);
+            QFile file(out.filePath(plan.fileName));
             if (!file.open(QIODevice::WriteOnly) || file.write(form) != form.size())
                 throw platform::Error(QStringLiteral("cannot write %1").arg(file.fileName()));
             std::printf("%s: %d frames, %lld bytes\n", qPrintable(file.fileName()), int(frames.size()),
