@@ -61,12 +61,6 @@ Zone zoneOf(const TCalendarPad& pad)
     return pad.InPriorCorner ? Prior : pad.InNextCorner ? Next : pad.InDateZone ? DateBox : NoZone;
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QByteArray hourFileWith(int row, const QByteArray& text)
 {
     QByteArray bytes;
@@ -299,8 +293,8 @@ void TestPointerZones::pageTurn()
     QCOMPARE(offered, QStringList { proposed });
     QCOMPARE(m_pad->Date(), shown);
     // The day left behind is saved whether or not the change went through.
-    QCOMPARE(readFile(file("060398N.tav")), QByteArray("Hello\r\n"));
-    QCOMPARE(readFile(file("060398T.tav")), hourFileWith(3, "meeting"));
+    QCOMPARE(readBytes(file("060398N.tav")), QByteArray("Hello\r\n"));
+    QCOMPARE(readBytes(file("060398T.tav")), hourFileWith(3, "meeting"));
     QCOMPARE(m_pad->notesMemo()->toPlainText(), refuse ? QStringLiteral("Hello") : QString());
     const QString sound = m_pad->SoundFileName() + QStringLiteral("|1");
     QCOMPARE(m_sounds, soundEffect ? QStringList { sound } : QStringList {});
@@ -379,7 +373,7 @@ void TestPointerZones::doubleClickOnDateZone()
         dateIn = dialog.DateText;
         placedAt = dialog.pos();
         languageIn = int(dialog.Language);
-        savedBeforeOpening = readFile(file("060398N.tav")) == "Hello\r\n";
+        savedBeforeOpening = readBytes(file("060398N.tav")) == "Hello\r\n";
         if (!accept) {
             dialog.reject();
             return;

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "platform/ErrorDisplay.h"
+#include "platform/IniFile.h"
 #include "platform/Shell.h"
+#include "platform/Sound.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -79,4 +83,30 @@ struct ScopedCurrentDir {
 
 private:
     QString m_old;
+};
+
+// What every shell test starts from: a fresh start directory as the working directory (the
+// settings file in it too), fixed regional settings, the clock at 1 April 2000 14:35, no sound,
+// and the shown and launched effects recorded.
+struct ShellTestEnvironment {
+    QTemporaryDir dir;
+    ScopedCurrentDir cwd {dir.path()};
+    ScopedRegional regional;
+    ScopedClock clock {QDateTime(QDate(2000, 4, 1), QTime(14, 35))};
+    RecordedEffects effects;
+
+    ShellTestEnvironment()
+    {
+        platform::setSoundHook([](const QString&, unsigned) {});
+        platform::setSettingsFilePathForTesting(settingsPath());
+    }
+    ~ShellTestEnvironment()
+    {
+        platform::setSettingsFilePathForTesting({});
+        platform::setSoundHook({});
+    }
+    ShellTestEnvironment(const ShellTestEnvironment&) = delete;
+    ShellTestEnvironment& operator=(const ShellTestEnvironment&) = delete;
+
+    QString settingsPath() const { return dir.filePath(QStringLiteral("config/Tavel.ini")); }
 };

@@ -43,7 +43,7 @@ private slots:
     void linksKeepTheWindowOpen();
 
 private:
-    QString settingsPath() const { return m_dir->filePath(QStringLiteral("config/Tavel.ini")); }
+    QString settingsPath() const { return m_env->settingsPath(); }
     QString storedSetting() const
     {
         return platform::IniFile(settingsPath())
@@ -52,34 +52,18 @@ private:
     // Closes the main window; returns whether the About window came up during the close.
     bool closeAnswering(TForm1& form, const std::function<void(Tapropos*)>& inAbout);
 
-    std::optional<QTemporaryDir> m_dir;
-    std::optional<ScopedCurrentDir> m_cwd;
-    std::optional<ScopedRegional> m_regional;
-    std::optional<ScopedClock> m_clock;
-    std::optional<RecordedEffects> m_effects;
+    std::optional<ShellTestEnvironment> m_env;
 };
 
 void tst_About::init()
 {
-    m_dir.emplace();
-    QVERIFY(m_dir->isValid());
-    m_cwd.emplace(m_dir->path());
-    m_regional.emplace();
-    m_clock.emplace(QDateTime(QDate(2000, 4, 1), QTime(14, 35)));
-    m_effects.emplace();
-    platform::setSoundHook([](const QString&, unsigned) {});
-    platform::setSettingsFilePathForTesting(settingsPath());
+    m_env.emplace();
+    QVERIFY(m_env->dir.isValid());
 }
 
 void tst_About::cleanup()
 {
-    platform::setSettingsFilePathForTesting({});
-    platform::setSoundHook({});
-    m_effects.reset();
-    m_clock.reset();
-    m_regional.reset();
-    m_cwd.reset();
-    m_dir.reset();
+    m_env.reset();
 }
 
 bool tst_About::closeAnswering(TForm1& form, const std::function<void(Tapropos*)>& inAbout)
@@ -185,7 +169,7 @@ void tst_About::animations()
     QCOMPARE(about.BmpAnime2->frames().first()->Bmp().size(), QSize(39, 42));
     // They run hidden too, from creation on.
     QTRY_VERIFY(about.BmpAnime17->currentFrameIndex() > 0);
-    QVERIFY(m_effects->errors.isEmpty());
+    QVERIFY(m_env->effects.errors.isEmpty());
 }
 
 void tst_About::onlyCliquezIciCloses()
@@ -253,7 +237,7 @@ void tst_About::exitFlow()
 
     QCOMPARE(watch.seen(), shownAtExit);
     QCOMPARE(storedSetting(), written);
-    QVERIFY(m_effects->errors.isEmpty());
+    QVERIFY(m_env->effects.errors.isEmpty());
 }
 
 void tst_About::tickedAtExitIsKeptForTheNextRuns()
@@ -310,7 +294,7 @@ void tst_About::closeRequestDuringTheExitIsRefused()
     QVERIFY(bothStillUp);
     QVERIFY(!form.isVisible());
     QCOMPARE(storedSetting(), QStringLiteral("0"));
-    QVERIFY(m_effects->errors.isEmpty());
+    QVERIFY(m_env->effects.errors.isEmpty());
 }
 
 void tst_About::linksKeepTheWindowOpen_data()
@@ -352,8 +336,8 @@ void tst_About::linksKeepTheWindowOpen()
     QCOMPARE(watch.seen(), !answer.isEmpty());
     if (watch.seen())
         QCOMPARE(askedTitle, QStringLiteral("Confirmation"));
-    QCOMPARE(m_effects->openedPages, pages);
-    QCOMPARE(m_effects->startedPrograms, programs);
+    QCOMPARE(m_env->effects.openedPages, pages);
+    QCOMPARE(m_env->effects.startedPrograms, programs);
     QVERIFY(about.isVisible());
 }
 

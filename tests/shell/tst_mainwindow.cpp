@@ -48,37 +48,21 @@ private slots:
     void helpKeyOpensTheFirstTopic();
 
 private:
-    QString startPath() const { return m_dir->path(); }
+    QString startPath() const { return m_env->dir.path(); }
     void writeDay(const QString& dateText, const QStringList& notes);
 
-    std::optional<QTemporaryDir> m_dir;
-    std::optional<ScopedCurrentDir> m_cwd;
-    std::optional<ScopedRegional> m_regional;
-    std::optional<ScopedClock> m_clock;
-    std::optional<RecordedEffects> m_effects;
+    std::optional<ShellTestEnvironment> m_env;
 };
 
 void tst_MainWindow::init()
 {
-    m_dir.emplace();
-    QVERIFY(m_dir->isValid());
-    m_cwd.emplace(m_dir->path());
-    m_regional.emplace();
-    m_clock.emplace(QDateTime(QDate(2000, 4, 1), QTime(14, 35)));
-    m_effects.emplace();
-    platform::setSoundHook([](const QString&, unsigned) {});
-    platform::setSettingsFilePathForTesting(m_dir->filePath(QStringLiteral("config/Tavel.ini")));
+    m_env.emplace();
+    QVERIFY(m_env->dir.isValid());
 }
 
 void tst_MainWindow::cleanup()
 {
-    platform::setSettingsFilePathForTesting({});
-    platform::setSoundHook({});
-    m_effects.reset();
-    m_clock.reset();
-    m_regional.reset();
-    m_cwd.reset();
-    m_dir.reset();
+    m_env.reset();
 }
 
 void tst_MainWindow::writeDay(const QString& dateText, const QStringList& notes)
@@ -207,7 +191,7 @@ void tst_MainWindow::showPurgesExpiredNotesThenOpensToday()
     QVERIFY(exists(QStringLiteral("02/03/2000")));
     QCOMPARE(form.CP->Date(), QStringLiteral("01/04/2000"));
     QTRY_COMPARE(form.CP->notesMemo()->toPlainText().trimmed(), QStringLiteral("today's note"));
-    QVERIFY(m_effects->errors.isEmpty());
+    QVERIFY(m_env->effects.errors.isEmpty());
 }
 
 void tst_MainWindow::closeSavesTheDay_data()
@@ -234,7 +218,7 @@ void tst_MainWindow::closeSavesTheDay()
         QVERIFY(form.close());
 
     QVERIFY(!form.isVisible());
-    QVERIFY(m_effects->errors.isEmpty());
+    QVERIFY(m_env->effects.errors.isEmpty());
     const daynotes::DayPage saved
         = daynotes::loadDayPage(startPath(), QStringLiteral("tav"), QStringLiteral("01/04/2000"));
     QCOMPARE(saved.notes, QStringList {QStringLiteral("rendez-vous")});
@@ -243,7 +227,7 @@ void tst_MainWindow::closeSavesTheDay()
 
 void tst_MainWindow::failingSaveKeepsTheWindowOpen()
 {
-    const QString start = m_dir->filePath(QStringLiteral("start"));
+    const QString start = m_env->dir.filePath(QStringLiteral("start"));
     QVERIFY(QDir().mkpath(start));
     QDir::setCurrent(start);
     TForm1 form;
@@ -259,7 +243,7 @@ void tst_MainWindow::failingSaveKeepsTheWindowOpen()
 
     QVERIFY(!form.close());
     QVERIFY(form.isVisible());
-    QCOMPARE(m_effects->errors.size(), 1);
+    QCOMPARE(m_env->effects.errors.size(), 1);
     QVERIFY(!about.isVisible());
     // Nothing of the setting was written: the sequence stopped at the day.
     QVERIFY(!QFile::exists(platform::settingsFilePath()));
@@ -275,7 +259,7 @@ void tst_MainWindow::failingSaveKeepsTheWindowOpen()
 void tst_MainWindow::failingSettingsWriteKeepsTheWindowOpen()
 {
     // A settings path below a plain file cannot be created, whoever runs the test.
-    QFile blocker(m_dir->filePath(QStringLiteral("blocker")));
+    QFile blocker(m_env->dir.filePath(QStringLiteral("blocker")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString settingsPath = blocker.fileName() + QStringLiteral("/Tavel.ini");
@@ -291,10 +275,10 @@ void tst_MainWindow::failingSettingsWriteKeepsTheWindowOpen()
 
     QVERIFY(!form.close());
     QVERIFY(form.isVisible());
-    QCOMPARE(m_effects->errors.size(), 1);
-    QVERIFY2(m_effects->errors.first().startsWith(QStringLiteral("Ne peut écrire dans ")),
-        qPrintable(m_effects->errors.first()));
-    QVERIFY(m_effects->errors.first().contains(QStringLiteral("Tavel.ini")));
+    QCOMPARE(m_env->effects.errors.size(), 1);
+    QVERIFY2(m_env->effects.errors.first().startsWith(QStringLiteral("Ne peut écrire dans ")),
+        qPrintable(m_env->effects.errors.first()));
+    QVERIFY(m_env->effects.errors.first().contains(QStringLiteral("Tavel.ini")));
 
     const daynotes::DayPage saved
         = daynotes::loadDayPage(startPath(), QStringLiteral("tav"), QStringLiteral("01/04/2000"));
@@ -342,7 +326,7 @@ void tst_MainWindow::downloadPageAsksFirst()
     QCOMPARE(icon, QMessageBox::Question);
     QCOMPARE(defaultButton, QStringLiteral("OK"));
     QCOMPARE(escapeButton, QStringLiteral("Annuler"));
-    QCOMPARE(m_effects->openedPages, opened ? QStringList {shell::DownloadAddress} : QStringList {});
+    QCOMPARE(m_env->effects.openedPages, opened ? QStringList {shell::DownloadAddress} : QStringList {});
     QVERIFY(!shell::DownloadAddress.contains(QStringLiteral("://")));
 }
 
@@ -368,15 +352,15 @@ void tst_MainWindow::catalogueStartsWithTheFullPath()
     form.Autreslogiciels1->trigger();
 
     const QString expected = start + QStringLiteral("/korvane.exe");
-    QCOMPARE(m_effects->startedPrograms, QStringList {expected});
+    QCOMPARE(m_env->effects.startedPrograms, QStringList {expected});
     if (depth > 0)
         QVERIFY(expected.size() > 255);
-    QVERIFY(m_effects->errors.isEmpty());
+    QVERIFY(m_env->effects.errors.isEmpty());
 }
 
 void tst_MainWindow::helpKeyOpensTheFirstTopic()
 {
-    QFile help(m_dir->filePath(QStringLiteral("DOCFR.HLP")));
+    QFile help(m_env->dir.filePath(QStringLiteral("DOCFR.HLP")));
     QVERIFY(help.open(QIODevice::WriteOnly));
     help.write("<html><body><h1 id=\"topic-1\">Sommaire</h1><p>Aide.</p></body></html>");
     help.close();
@@ -395,7 +379,7 @@ void tst_MainWindow::helpKeyOpensTheFirstTopic()
     QVERIFY(viewer->isVisible());
     QCOMPARE(viewer->source().fragment(), QStringLiteral("topic-1"));
     QCOMPARE(viewer->source().toLocalFile(), help.fileName());
-    QVERIFY(m_effects->errors.isEmpty());
+    QVERIFY(m_env->effects.errors.isEmpty());
     // F1 is the window's help key, not typed text.
     QVERIFY(form.CP->notesMemo()->toPlainText().isEmpty());
 }
