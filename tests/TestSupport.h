@@ -3,11 +3,8 @@
 #include "platform/Clock.h"
 #include "platform/Regional.h"
 
-#include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QString>
-#include <QTest>
 
 // Fixes language, formats and clock for one test, and restores the system's on exit.
 struct ScopedRegional {
@@ -28,19 +25,3 @@ struct ScopedClock {
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
 };
-
-// A file's whole content, or "<missing>" so a comparison names what went wrong.
-inline QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
-
-inline void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}

@@ -2,6 +2,7 @@
 #include "platform/Errors.h"
 #include "platform/TextLines.h"
 
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 #include <QDir>

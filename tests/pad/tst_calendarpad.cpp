@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/TextLines.h"
 
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -4,6 +4,7 @@
 #include "platform/ErrorDisplay.h"
 #include "platform/Sound.h"
 
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 #include <QApplication>
