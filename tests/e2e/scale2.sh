@@ -4,31 +4,15 @@
 # 2x picture closely and the scaled 1x picture clearly less.
 #   bash scale2.sh <path-to-tavel99> <repo-root>
 set -uo pipefail
-PROGRAM="${1:?usage: scale2.sh <program> <repo-root>}"
+NAME=scale2
+source "$(dirname "$0")/../e2e_support.sh"
+e2e_begin "${1:?usage: scale2.sh <program> <repo-root>}"
 SRC="${2:?usage: scale2.sh <program> <repo-root>}"
-if [ -z "${DISPLAY:-}" ]; then
-  echo "SKIP scale2: DISPLAY is not set"
-  exit 0
-fi
-fail() { echo "FAIL scale2: $*" >&2; exit 1; }
-PROGRAM="$(realpath "$PROGRAM")"
-WORK="$(mktemp -d)"
-APP_PID=""
-cleanup() { [ -n "$APP_PID" ] && kill -- "-$APP_PID" 2>/dev/null; rm -rf "$WORK"; }
-trap cleanup EXIT
-mkdir -p "$WORK/start" "$WORK/config"
-printf '[Propri\xe9t\xe9s]\r\napropos=1\r\n' >"$WORK/config/Tavel.ini"
 
-(cd "$WORK/start" && exec env -u QT_QPA_PLATFORM QT_SCALE_FACTOR=2 XDG_CONFIG_HOME="$WORK/config" \
-  setsid faketime -f '@2000-04-01 14:35:00' "$PROGRAM") &
-APP_PID=$!
-WINDOW=""
-for _ in $(seq 60); do
-  kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before showing its window"
-  WINDOW="$(timeout 0.5 xdotool search --sync --onlyvisible --name '^Tavel 99$' 2>/dev/null | head -n 1)"
-  [ -n "$WINDOW" ] && break
-done
-[ -n "$WINDOW" ] || fail "the window did not appear"
+mkdir -p "$WORK/start"
+e2e_settings "$WORK/config" 1
+e2e_start "$WORK/start" "$WORK/config" QT_SCALE_FACTOR=2
+WINDOW="$(e2e_find_window 'Tavel 99')" || fail "the window did not appear"
 sleep 1
 
 read -r WIDTH HEIGHT < <(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/WIDTH/{w=$2} /HEIGHT/{h=$2} END{print w, h}')

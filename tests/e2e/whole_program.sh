@@ -7,30 +7,12 @@
 # Screens are checked by the colours of named regions, not by exact pixels.
 #   bash whole_program.sh <path-to-tavel99> <repo-root>
 set -uo pipefail
-
-PROGRAM="${1:?usage: whole_program.sh <program> <repo-root>}"
-if [ -z "${DISPLAY:-}" ]; then
-  echo "SKIP whole_program: DISPLAY is not set"
-  exit 0
-fi
-fail() { echo "FAIL whole_program: $*" >&2; exit 1; }
-for tool in xdotool wmctrl faketime xprop import convert openbox; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/setup.sh installs it)"
-done
-PROGRAM="$(realpath "$PROGRAM")"
-
-WORK="$(mktemp -d)"
+NAME=whole_program
+source "$(dirname "$0")/../e2e_support.sh"
+e2e_begin "${1:?usage: whole_program.sh <program> <repo-root>}"
 START_DIR="$WORK/start"
 CONFIG_DIR="$WORK/config"
 mkdir -p "$START_DIR" "$CONFIG_DIR"
-APP_PID=""
-WM_PID=""
-cleanup() {
-  [ -n "$APP_PID" ] && kill -- "-$APP_PID" 2>/dev/null
-  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
 
 # Day files around the purge window (DestroyDelay 30, today 1 April 2000).
 printf 'trente et un jours\r\n' >"$START_DIR/010300N.tav"   # 31 days back: purged
@@ -38,30 +20,9 @@ printf '\r\n%.0s' $(seq 17) >"$START_DIR/010300T.tav"
 printf 'trente jours\r\n' >"$START_DIR/020300N.tav"         # 30 days back: kept
 printf 'plus tard\r\n' >"$START_DIR/050400N.tav"            # later: kept
 
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-  openbox --sm-disable >/dev/null 2>&1 &
-  WM_PID=$!
-  for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-  sleep 0.5 # the check window comes before the manager takes new windows
-fi
-
-(cd "$START_DIR" && exec env -u QT_QPA_PLATFORM -u LANGUAGE LC_ALL= LANG=fr_FR.UTF-8 \
-  XDG_CONFIG_HOME="$CONFIG_DIR" setsid faketime -f '@2000-04-01 14:35:00' "$PROGRAM") &
-APP_PID=$!
-
-find_window() { # name → id of the visible window, waiting up to 30 s
-  local id=""
-  for _ in $(seq 60); do
-    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while waiting for '$1'"
-    id="$(timeout 0.5 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)"
-    [ -n "$id" ] && { echo "$id"; return 0; }
-  done
-  return 1
-}
-MAIN="$(find_window "Tavel 99")" || fail "the main window did not appear: $(xdotool search --name Tavel 2>&1 | tr "\n" " ") $(pgrep -a tavel99)"
+e2e_ensure_wm
+e2e_start "$START_DIR" "$CONFIG_DIR" LANGUAGE= LC_ALL= LANG=fr_FR.UTF-8
+MAIN="$(e2e_find_window 'Tavel 99')" || fail "the main window did not appear"
 sleep 1
 xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
 
@@ -108,7 +69,7 @@ grep -q "$NOTE" "$START_DIR/010400N.tav" 2>/dev/null || fail "the page turn did 
 
 # Double-click the date box, move the grid two days on and accept: 4 April 2000.
 pad 135 47; sleep 0.3; xdotool click --repeat 2 --delay 80 1
-DIALOG="$(find_window 'Calendar')" || fail "the perpetual calendar did not open"
+DIALOG="$(e2e_find_window 'Calendar')" || fail "the perpetual calendar did not open"
 sleep 0.5
 xdotool windowactivate --sync "$DIALOG" 2>/dev/null || xdotool windowfocus --sync "$DIALOG"
 xdotool key Right Right; sleep 0.2
@@ -120,14 +81,11 @@ RED="$(red_share 107 22 56 52)"
 
 # Close through the window manager: the About window comes, its box is ticked, "Cliquez ici".
 wmctrl -i -c "$(printf '0x%08x' "$MAIN")" || fail "wmctrl could not ask the window to close"
-ABOUT="$(find_window 'A propos')" || fail "the About window was not shown at exit"
+ABOUT="$(e2e_find_window 'A propos')" || fail "the About window was not shown at exit"
 sleep 0.5
 xdotool mousemove --window "$ABOUT" 14 368 click 1; sleep 0.3
 xdotool mousemove --window "$ABOUT" 157 326 click 1
-for _ in $(seq 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end after 'Cliquez ici'"
-wait "$APP_PID"; STATUS=$?; APP_PID=""
-[ "$STATUS" -eq 0 ] || fail "the program ended with status $STATUS"
+e2e_wait_exit "the program did not end after 'Cliquez ici'"
 
 [ -e "$START_DIR/040400N.tav" ] && [ -e "$START_DIR/040400T.tav" ] || fail "the day shown at exit (4 April) was not saved"
 EXPECTED="$(printf '[Propri\xe9t\xe9s]\r\napropos=1\r\n' | od -An -tx1)"

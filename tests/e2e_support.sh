@@ -1,0 +1,92 @@
+# Shared plumbing of the real-window scripts in tests/e2e (sourced, not run).
+# The sourcing script sets NAME before sourcing; the helpers fill WORK, APP_PID and WM_PID.
+
+fail() { echo "FAIL $NAME: $*" >&2; exit 1; }
+
+e2e_begin() { # program → sets PROGRAM (absolute) and WORK; skips without a display
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "SKIP $NAME: DISPLAY is not set"
+    exit 0
+  fi
+  local tool
+  for tool in xdotool wmctrl faketime xprop import convert; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/setup.sh installs it)"
+  done
+  [ -x "$1" ] || fail "no program at $1"
+  PROGRAM="$(realpath "$1")"
+  WORK="$(mktemp -d)"
+  APP_PID=""
+  WM_PID=""
+  trap e2e_cleanup EXIT
+}
+
+e2e_cleanup() {
+  [ -n "$APP_PID" ] && kill -- "-$APP_PID" 2>/dev/null
+  # Wait for it, so the next test does not meet a window manager on its way out.
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+
+# The root window's mark of a window manager outlives it, so the window it names must still exist.
+e2e_wm_running() {
+  local check
+  check="$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')"
+  [ -n "$check" ] && xprop -id "$check" >/dev/null 2>&1
+}
+
+e2e_ensure_wm() { # closing through the window manager needs one
+  e2e_wm_running && return 0
+  command -v openbox >/dev/null || fail "no window manager running and openbox is not installed"
+  openbox --sm-disable >/dev/null 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 100); do
+    e2e_wm_running && break
+    kill -0 "$WM_PID" 2>/dev/null || fail "openbox did not start"
+    sleep 0.1
+  done
+  e2e_wm_running || fail "openbox did not take over the display within 10 s"
+  sleep 0.5 # the check window comes before the manager takes new windows
+}
+
+# "Propriétés" in the settings file's single-byte character set.
+e2e_settings() { # config dir, value of apropos
+  mkdir -p "$1"
+  printf '[Propri\xe9t\xe9s]\r\napropos=%s\r\n' "$2" >"$1/Tavel.ini"
+}
+
+# Starts the program in a start directory with the clock at 1 April 2000 14:35 (the leading @
+# keeps it running), in its own process group so the cleanup reaches it behind faketime.
+e2e_start() { # start dir, config dir, extra VAR=value...
+  local start="$1" config="$2"
+  shift 2
+  (cd "$start" && exec env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$config" "$@" \
+    setsid faketime -f '@2000-04-01 14:35:00' "$PROGRAM") &
+  APP_PID=$!
+}
+
+e2e_find_window() { # title → id of the visible window, waiting up to 30 s
+  local id=""
+  for _ in $(seq 60); do
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while waiting for '$1'"
+    id="$(timeout 0.5 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+e2e_wait_exit() { # waits up to 10 s for the program to end; fails unless it ended with 0
+  for _ in $(seq 100); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$APP_PID" 2>/dev/null; then
+    local titles w
+    titles="$(for w in $(xdotool search --onlyvisible --class tavel99 2>/dev/null); do
+      printf '"%s" ' "$(xdotool getwindowname "$w")"; done)"
+    fail "$1; its windows: ${titles:-none}"
+  fi
+  wait "$APP_PID"
+  local status=$?
+  APP_PID=""
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
