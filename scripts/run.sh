@@ -6,7 +6,7 @@ bash scripts/setup.sh
 START_DIR="${TAVEL_START_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/tavel99/notes}"
 mkdir -p "$START_DIR"
 cp -f resources/sound/paper.wav resources/help/DOCFR.HLP "$START_DIR/"
-BIN="$PWD/build/src/tavel99"
+BIN="$PWD/build/src/shell/tavel99"
 cd "$START_DIR"
 echo "Starting Tavel 99 in $START_DIR"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

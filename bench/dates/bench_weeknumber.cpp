@@ -1,5 +1,5 @@
 #include "dates/DateArith.h"
-#include "platform/Regional.h"
+#include "platform/core/Regional.h"
 
 #include "WeekWalk.h"
 

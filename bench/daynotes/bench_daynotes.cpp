@@ -1,4 +1,4 @@
-#include "pad/DayNoteFiles.h"
+#include "daynotes/DayNoteFiles.h"
 
 #include "TestSupport.h"
 

@@ -3,8 +3,8 @@
 #include "TestSupport.h"
 
 #include "pad/TCalendarPad.h"
-#include "platform/IniFile.h"
-#include "platform/Sound.h"
+#include "platform/core/IniFile.h"
+#include "platform/gui/Sound.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 

@@ -2,9 +2,9 @@
 
 #include "controls/TImageCtrl.h"
 #include "controls/TImageListAccess.h"
-#include "platform/Cursors.h"
-#include "platform/Errors.h"
-#include "platform/StoredForm.h"
+#include "platform/gui/Cursors.h"
+#include "platform/core/Errors.h"
+#include "platform/core/StoredForm.h"
 
 #include <QFile>
 #include <QMouseEvent>

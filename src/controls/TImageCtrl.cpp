@@ -1,7 +1,7 @@
 #include "controls/TImageCtrl.h"
 
-#include "platform/Errors.h"
-#include "platform/StoredForm.h"
+#include "platform/core/Errors.h"
+#include "platform/core/StoredForm.h"
 
 #include <QBuffer>
 #include <QtEndian>

@@ -2,8 +2,8 @@
 
 #include "controls/TBmpAnime.h"
 #include "controls/TImageCtrl.h"
-#include "platform/Errors.h"
-#include "platform/TextLines.h"
+#include "platform/core/Errors.h"
+#include "platform/core/TextLines.h"
 
 TImageListAccess::TImageListAccess(QList<TImageCtrl*>& frames, TBmpAnime& owner)
     : m_frames(frames)

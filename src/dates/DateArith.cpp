@@ -1,6 +1,6 @@
 #include "dates/DateArith.h"
 
-#include "platform/DateText.h"
+#include "platform/core/DateText.h"
 
 #include <algorithm>
 #include <array>

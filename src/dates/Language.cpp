@@ -1,10 +1,10 @@
 #include "dates/Language.h"
 
 #include "dates/DateArith.h"
-#include "platform/Clock.h"
-#include "platform/DateNames.h"
-#include "platform/DateText.h"
-#include "platform/Regional.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DateNames.h"
+#include "platform/core/DateText.h"
+#include "platform/core/Regional.h"
 
 #include <array>
 

@@ -2,9 +2,9 @@
 // the focus hooks and the day-note operations. Drawing and pointer: TCalendarPadView.cpp.
 #include "pad/TCalendarPad.h"
 
-#include "pad/DayNoteFiles.h"
+#include "daynotes/DayNoteFiles.h"
 #include "pad/PagePainter.h"
-#include "platform/ErrorDisplay.h"
+#include "platform/gui/ErrorDisplay.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,12 +9,12 @@
 #include "pad/PadZones.h"
 #include "pad/PagePainter.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
-#include "platform/Clock.h"
-#include "platform/Cursors.h"
-#include "platform/DateText.h"
-#include "platform/ErrorDisplay.h"
-#include "platform/Errors.h"
-#include "platform/Sound.h"
+#include "platform/core/Clock.h"
+#include "platform/gui/Cursors.h"
+#include "platform/core/DateText.h"
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/core/Errors.h"
+#include "platform/gui/Sound.h"
 
 #include <QApplication>
 #include <QHelpEvent>

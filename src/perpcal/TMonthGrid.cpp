@@ -1,6 +1,6 @@
 #include "perpcal/TMonthGrid.h"
 
-#include "platform/DateNames.h"
+#include "platform/core/DateNames.h"
 
 #include <QDate>
 #include <QKeyEvent>

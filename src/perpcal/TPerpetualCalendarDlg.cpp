@@ -3,10 +3,10 @@
 #include "ui_TPerpetualCalendarDlg.h"
 
 #include "dates/DateArith.h"
-#include "platform/Clock.h"
-#include "platform/DateText.h"
-#include "platform/ErrorDisplay.h"
-#include "platform/Errors.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DateText.h"
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/core/Errors.h"
 
 #include <QFile>
 #include <QShowEvent>

@@ -1,6 +1,6 @@
 #include "shell/DownloadPage.h"
 
-#include "platform/Shell.h"
+#include "platform/gui/Shell.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -3,10 +3,10 @@
 #include "controls/TBmpAnime.h"
 #include "controls/TMagicLabel.h"
 #include "controls/TSpecialLabel.h"
-#include "platform/Cursors.h"
-#include "platform/ErrorDisplay.h"
-#include "platform/IniFile.h"
-#include "platform/Shell.h"
+#include "platform/gui/Cursors.h"
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/core/IniFile.h"
+#include "platform/gui/Shell.h"
 #include "shell/DownloadPage.h"
 
 #include <QCheckBox>

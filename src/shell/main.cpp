@@ -1,4 +1,4 @@
-#include "platform/Cursors.h"
+#include "platform/gui/Cursors.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 

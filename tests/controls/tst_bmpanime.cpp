@@ -1,8 +1,8 @@
 #include "controls/TBmpAnime.h"
 #include "controls/TImageCtrl.h"
 #include "controls/TImageListAccess.h"
-#include "platform/Errors.h"
-#include "platform/StoredForm.h"
+#include "platform/core/Errors.h"
+#include "platform/core/StoredForm.h"
 
 #include <QFile>
 #include <QPointer>

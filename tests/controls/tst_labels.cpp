@@ -1,6 +1,6 @@
 #include "controls/TMagicLabel.h"
 #include "controls/TSpecialLabel.h"
-#include "platform/ErrorDisplay.h"
+#include "platform/gui/ErrorDisplay.h"
 
 #include <QHBoxLayout>
 #include <QImage>

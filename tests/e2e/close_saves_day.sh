@@ -5,7 +5,7 @@
 #   bash close_saves_day.sh <path-to-tavel99> <repo-root>
 set -uo pipefail
 NAME=close_saves_day
-source "$(dirname "$0")/../e2e_support.sh"
+source "$(dirname "$0")/support.sh"
 e2e_begin "${1:?usage: close_saves_day.sh <program> <repo-root>}"
 
 START_DIR="$WORK/start"

@@ -3,7 +3,8 @@
 # metadata, and checks that the menu launcher starts the program in the user's notes folder.
 set -euo pipefail
 BIN="$1"; SRC="$2"
-BUILD="$(cd "$(dirname "$BIN")/.." && pwd)"
+BUILD="$(dirname "$(realpath "$BIN")")"
+while [ ! -f "$BUILD/CMakeCache.txt" ] && [ "$BUILD" != / ]; do BUILD="$(dirname "$BUILD")"; done
 WORK="$(mktemp -d)"
 PID=""
 cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"; }

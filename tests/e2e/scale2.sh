@@ -5,7 +5,7 @@
 #   bash scale2.sh <path-to-tavel99> <repo-root>
 set -uo pipefail
 NAME=scale2
-source "$(dirname "$0")/../e2e_support.sh"
+source "$(dirname "$0")/support.sh"
 e2e_begin "${1:?usage: scale2.sh <program> <repo-root>}"
 SRC="${2:?usage: scale2.sh <program> <repo-root>}"
 

@@ -8,7 +8,7 @@
 #   bash whole_program.sh <path-to-tavel99> <repo-root>
 set -uo pipefail
 NAME=whole_program
-source "$(dirname "$0")/../e2e_support.sh"
+source "$(dirname "$0")/support.sh"
 e2e_begin "${1:?usage: whole_program.sh <program> <repo-root>}"
 START_DIR="$WORK/start"
 CONFIG_DIR="$WORK/config"

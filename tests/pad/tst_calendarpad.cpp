@@ -1,8 +1,8 @@
-#include "pad/DayNoteFiles.h"
+#include "daynotes/DayNoteFiles.h"
 #include "pad/TCalendarPad.h"
-#include "platform/ErrorDisplay.h"
-#include "platform/Errors.h"
-#include "platform/TextLines.h"
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/core/Errors.h"
+#include "platform/core/TextLines.h"
 
 #include "TestFiles.h"
 #include "TestSupport.h"

@@ -1,7 +1,7 @@
 #include "pad/PagePainter.h"
 #include "pad/TCalendarPad.h"
-#include "platform/Clock.h"
-#include "platform/ErrorDisplay.h"
+#include "platform/core/Clock.h"
+#include "platform/gui/ErrorDisplay.h"
 
 #include "TestSupport.h"
 

@@ -1,8 +1,8 @@
 #include "pad/TCalendarPad.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
-#include "platform/Cursors.h"
-#include "platform/ErrorDisplay.h"
-#include "platform/Sound.h"
+#include "platform/gui/Cursors.h"
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Sound.h"
 
 #include "TestFiles.h"
 #include "TestSupport.h"

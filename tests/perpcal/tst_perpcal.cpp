@@ -3,7 +3,7 @@
 #include "perpcal/TYearSpinEdit.h"
 
 #include "TestSupport.h"
-#include "platform/ErrorDisplay.h"
+#include "platform/gui/ErrorDisplay.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -8,8 +8,8 @@
 #include "controls/TBmpAnime.h"
 #include "controls/TImageCtrl.h"
 #include "controls/TImageListAccess.h"
-#include "platform/Cursors.h"
-#include "platform/Errors.h"
+#include "platform/gui/Cursors.h"
+#include "platform/core/Errors.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,0 +1,152 @@
+#include "daynotes/DayNoteFiles.h"
+
+#include "dates/DateArith.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DateText.h"
+#include "platform/core/TextLines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace daynotes {
+
+namespace {
+
+QString joinDirectory(const QString& directory, const QString& name)
+{
+    // A directory that already ends with the separator must not give "//" in messages.
+    if (directory.endsWith(u'/'))
+        return directory + name;
+    return directory + u'/' + name;
+}
+
+QString directoryOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return QStringLiteral(".");
+    if (slash == 0)
+        return QStringLiteral("/");
+    return path.left(slash);
+}
+
+QStringList fitHours(QStringList lines)
+{
+    // Extra lines are ignored; missing ones must not leave another day's text in a field.
+    if (lines.size() > kHourCount)
+        lines.erase(lines.begin() + kHourCount, lines.end());
+    while (lines.size() < kHourCount)
+        lines.append(QString());
+    return lines;
+}
+
+QStringList readIfPresent(const QString& path)
+{
+    const QString found = findDayFile(path);
+    if (found.isEmpty())
+        return {};
+    return platform::loadTextLines(found);
+}
+
+QString todayText()
+{
+    return platform::formatDateText(platform::today());
+}
+
+// Names of a directory grouped by their case-folded form, read once for a whole purge.
+class FolderIndex {
+public:
+    explicit FolderIndex(const QString& directory)
+        : m_dir(directory.isEmpty() ? QStringLiteral("/") : directory)
+    {
+        const QStringList names = m_dir.entryList(
+            QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& name : names)
+            m_byFolded[name.toCaseFolded()].append(name);
+    }
+
+    void removeAllSpellings(const QString& name) const
+    {
+        for (const QString& actual : m_byFolded.value(name.toCaseFolded()))
+            QFile::remove(m_dir.filePath(actual));
+    }
+
+private:
+    QDir m_dir;
+    QHash<QString, QStringList> m_byFolded;
+};
+
+} // namespace
+
+QString DayFileKey(const QString& dateText)
+{
+    const QString day = DateField(dateText, 0);
+    const QString month = DateField(dateText, 1);
+    const QString year = DateField(dateText, 2);
+    return day + month + year.mid(2, 2);
+}
+
+QString dayFileName(const QString& dateText, DayFile which, const QString& extension)
+{
+    const QString letter = which == DayFile::Notes ? QStringLiteral("N.") : QStringLiteral("T.");
+    return DayFileKey(dateText) + letter + extension;
+}
+
+QString dayFilePath(const QString& directory, const QString& dateText, DayFile which,
+    const QString& extension)
+{
+    return joinDirectory(directory, dayFileName(dateText, which, extension));
+}
+
+QString findDayFile(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return path;
+    const QString folder = directoryOf(path);
+    const QString wanted = path.mid(path.lastIndexOf(u'/') + 1);
+    const QStringList names = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return joinDirectory(folder, name);
+    }
+    return {};
+}
+
+DayPage loadDayPage(const QString& directory, const QString& extension, const QString& dateText)
+{
+    const QString notesPath = dayFilePath(directory, dateText, DayFile::Notes, extension);
+    const QString hoursPath = dayFilePath(directory, dateText, DayFile::Hours, extension);
+    DayPage page;
+    page.notes = readIfPresent(notesPath);
+    page.hours = fitHours(readIfPresent(hoursPath));
+    return page;
+}
+
+void saveDayPage(const QString& directory, const QString& extension, const QString& dateText,
+    const DayPage& page)
+{
+    const QString notesPath = dayFilePath(directory, dateText, DayFile::Notes, extension);
+    const QString hoursPath = dayFilePath(directory, dateText, DayFile::Hours, extension);
+    platform::saveTextLines(notesPath, page.notes);
+    platform::saveTextLines(hoursPath, fitHours(page.hours));
+}
+
+void PurgeOldNotes(const QString& directory, const QString& extension, int destroyDelay)
+{
+    const FolderIndex folder(directory);
+    QString current = PriorDate(todayText(), 365);
+    QString limit = PriorDate(todayText(), destroyDelay);
+    // The limit follows the clock, as the day may change during the walk; the pass count
+    // keeps a clock set back meanwhile from walking past the window forever.
+    for (int pass = 0; pass < 365 && current != limit; ++pass) {
+        folder.removeAllSpellings(dayFileName(current, DayFile::Hours, extension));
+        folder.removeAllSpellings(dayFileName(current, DayFile::Notes, extension));
+        current = NextDate(current, 1);
+        limit = PriorDate(todayText(), destroyDelay);
+    }
+}
+
+} // namespace daynotes

@@ -1,0 +1,128 @@
+#include "platform/core/DateText.h"
+
+#include "platform/core/DateNames.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Regional.h"
+
+#include <QLocale>
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void invalidDate(const QString& text)
+{
+    throw ConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+}
+
+QString fieldOrder(const QString& pattern)
+{
+    QString order;
+    bool quoted = false;
+    for (const QChar c : pattern) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && (c == u'd' || c == u'M' || c == u'y') && !order.contains(c))
+            order += c;
+    }
+    return order;
+}
+
+} // namespace
+
+QDate parseDateText(const QString& text)
+{
+    // Three groups of digits in the order of the format, separated by anything but letters.
+    QList<int> numbers;
+    QString digits;
+    for (const QChar c : text) {
+        if (c.isDigit() && c.unicode() < 128) {
+            digits += c;
+            continue;
+        }
+        if (c.isLetter())
+            invalidDate(text);
+        if (!digits.isEmpty()) {
+            numbers.append(digits.size() > 5 ? -1 : digits.toInt());
+            digits.clear();
+        }
+    }
+    if (!digits.isEmpty())
+        numbers.append(digits.size() > 5 ? -1 : digits.toInt());
+
+    const QString order = fieldOrder(regionalSettings().shortDateFormat);
+    if (numbers.size() != 3 || order.size() != 3)
+        invalidDate(text);
+    int day = 0, month = 0, year = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QChar f = order.at(i);
+        (f == u'd' ? day : f == u'M' ? month : year) = numbers.at(i);
+    }
+    const QDate date(year, month, day);
+    // Years past 9999 would be written in more than four digits and could not be encoded.
+    if (year < 1 || year > 9999 || !date.isValid())
+        invalidDate(text);
+    return date;
+}
+
+QString formatDate(const QDate& date, const QString& pattern)
+{
+    QString out;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        if (c == u'\'') {
+            const qsizetype end = pattern.indexOf(u'\'', i + 1);
+            const qsizetype stop = end < 0 ? pattern.size() : end;
+            out += end == i + 1 ? QStringLiteral("'") : pattern.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern.at(i + run) == c)
+            ++run;
+        if (c == u'd') {
+            const int weekDay = dayOfWeek(date);
+            out += run == 1 ? QString::number(date.day())
+                : run == 2  ? QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'))
+                : run == 3  ? dateName(NameList::ShortDay, weekDay)
+                            : dateName(NameList::LongDay, weekDay);
+        } else if (c == u'M') {
+            out += run == 1 ? QString::number(date.month())
+                : run == 2  ? QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'))
+                : run == 3  ? dateName(NameList::ShortMonth, date.month())
+                            : dateName(NameList::LongMonth, date.month());
+        } else if (c == u'y') {
+            out += run <= 2 ? QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'))
+                            : QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+        } else {
+            out += QString(run, c);
+        }
+        i += run;
+    }
+    return out;
+}
+
+QString formatDateText(const QDate& date)
+{
+    return formatDate(date, regionalSettings().shortDateFormat);
+}
+
+QDate encodeDate(int year, int month, int day)
+{
+    const QDate date(year, month, day);
+    if (year < 1 || year > 9999 || !date.isValid())
+        throw DateEncodeError(QStringLiteral("Invalid argument to date encode"));
+    return date;
+}
+
+QString formatTimeText(const QTime& time)
+{
+    return QLocale::c().toString(time, regionalSettings().longTimeFormat);
+}
+
+int dayOfWeek(const QDate& date)
+{
+    return date.dayOfWeek() % 7 + 1;
+}
+
+} // namespace platform

@@ -1,0 +1,84 @@
+#include "platform/gui/ErrorDisplay.h"
+
+#include "platform/core/Errors.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+ErrorSink& sink()
+{
+    static ErrorSink s;
+    return s;
+}
+
+// Messages raised while a box is open wait for it: a box's nested event loop may run handlers
+// that fail again, and boxes stacked inside boxes would bury the first message.
+struct BoxQueue {
+    bool showing = false;
+    QStringList pending;
+};
+
+BoxQueue& queue()
+{
+    static BoxQueue q;
+    return q;
+}
+
+void showBox(const QString& message)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+void showError(const QString& message)
+{
+    if (sink()) {
+        sink()(message);
+        return;
+    }
+    BoxQueue& q = queue();
+    if (q.showing) {
+        q.pending.append(message);
+        return;
+    }
+    q.showing = true;
+    showBox(message);
+    while (!q.pending.isEmpty())
+        showBox(q.pending.takeFirst());
+    q.showing = false;
+}
+
+bool reportErrors(const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const Error& e) {
+        showError(e.message());
+    } catch (const std::exception& e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        showError(QStringLiteral("Erreur inconnue"));
+    }
+    return false;
+}
+
+void setErrorSink(ErrorSink s)
+{
+    sink() = std::move(s);
+}
+
+} // namespace platform

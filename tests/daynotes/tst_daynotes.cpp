@@ -1,0 +1,324 @@
+#include "daynotes/DayNoteFiles.h"
+#include "platform/core/Errors.h"
+#include "platform/core/TextLines.h"
+
+#include "TestFiles.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using daynotes::DayFile;
+using daynotes::DayPage;
+
+namespace {
+
+QStringList hours(std::initializer_list<std::pair<int, QString>> filled)
+{
+    QStringList list(daynotes::kHourCount);
+    for (const auto& [index, text] : filled)
+        list[index - 1] = text;
+    return list;
+}
+
+QByteArray crlfLines(int count)
+{
+    return QByteArray("\r\n").repeated(count);
+}
+
+} // namespace
+
+class TstDayNotes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dayFileKey_data();
+    void dayFileKey();
+    void unparsableDateTouchesNoFile();
+    void savedBytes_data();
+    void savedBytes();
+    void readRules_data();
+    void readRules();
+    void letterCaseOfStoredNames();
+    void unwritableFileReportsAndKeepsOldCopy();
+    void unreadableFileReportsBeforeReturningAnything();
+    void crashBeforeRenameLeavesOldCopyWhole();
+    void purgeWindow_data();
+    void purgeWindow();
+    void purgeReachesEverySpelling();
+};
+
+void TstDayNotes::dayFileKey_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("day first") << "dd/MM/yyyy" << "06/03/1998" << "060398";
+    QTest::newRow("month first reads the same text as 3 June") << "MM/dd/yyyy" << "06/03/1998" << "030698";
+    QTest::newRow("year first, key still day first") << "yyyy-MM-dd" << "1998-03-06" << "060398";
+    QTest::newRow("end of 2000") << "dd/MM/yyyy" << "31/12/2000" << "311200";
+    QTest::newRow("start of 2001") << "dd/MM/yyyy" << "01/01/2001" << "010101";
+    QTest::newRow("a century later shares the key") << "dd/MM/yyyy" << "06/03/2098" << "060398";
+}
+
+void TstDayNotes::dayFileKey()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, date);
+    QFETCH(QString, key);
+    const ScopedRegional regional(QStringLiteral("fr"), format);
+    QCOMPARE(daynotes::DayFileKey(date), key);
+    QCOMPARE(daynotes::dayFileName(date, DayFile::Notes, QStringLiteral("tav")), key + "N.tav");
+    QCOMPARE(daynotes::dayFileName(date, DayFile::Hours, QStringLiteral("tav")), key + "T.tav");
+}
+
+void TstDayNotes::unparsableDateTouchesNoFile()
+{
+    const ScopedRegional regional;
+    QTemporaryDir dir;
+    const QString bad = QStringLiteral("31/02/1998");
+    const auto expectConvertError = [&](const std::function<void()>& use) {
+        try {
+            use();
+            QFAIL("no error");
+        } catch (const platform::ConvertError& error) {
+            QCOMPARE(error.message(), QStringLiteral("'31/02/1998' is not a valid date"));
+        }
+    };
+    expectConvertError([&] { daynotes::saveDayPage(dir.path(), "tav", bad, {{"x"}, {}}); });
+    expectConvertError([&] { daynotes::loadDayPage(dir.path(), "tav", bad); });
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TstDayNotes::savedBytes_data()
+{
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QStringList>("hours");
+    QTest::addColumn<QByteArray>("notesBytes");
+    QTest::addColumn<QByteArray>("hoursBytes");
+
+    QTest::newRow("empty page: 0 and 34 bytes")
+        << QStringList() << hours({}) << QByteArray("") << crlfLines(17);
+    QTest::newRow("every line ends with CR LF")
+        << QStringList{"Dentiste", "", "appeler Marc"} << hours({{1, "lever"}, {17, "fin"}})
+        << QByteArray("Dentiste\r\n\r\nappeler Marc\r\n")
+        << QByteArray("lever\r\n") + crlfLines(15) + "fin\r\n";
+    QTest::newRow("accented text in UTF-8")
+        << QStringList{QString::fromUtf8("Août, très bien")} << hours({{2, QString::fromUtf8("réunion")}})
+        << QByteArray("Ao\xc3\xbbt, tr\xc3\xa8s bien\r\n")
+        << QByteArray("\r\nr\xc3\xa9union\r\n") + crlfLines(15);
+    QTest::newRow("fewer than 17 hours are filled up")
+        << QStringList() << QStringList{"a", "b"} << QByteArray("")
+        << QByteArray("a\r\nb\r\n") + crlfLines(15);
+}
+
+void TstDayNotes::savedBytes()
+{
+    QFETCH(QStringList, notes);
+    QFETCH(QStringList, hours);
+    QFETCH(QByteArray, notesBytes);
+    QFETCH(QByteArray, hoursBytes);
+    const ScopedRegional regional;
+    QTemporaryDir dir;
+    daynotes::saveDayPage(dir.path(), "tav", "06/03/1998", {notes, hours});
+
+    QCOMPARE(readBytes(dir.filePath("060398N.tav")), notesBytes);
+    QCOMPARE(readBytes(dir.filePath("060398T.tav")), hoursBytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary left over
+
+    const DayPage back = daynotes::loadDayPage(dir.path(), "tav", "06/03/1998");
+    QCOMPARE(back.notes, notes);
+    QCOMPARE(back.hours.size(), daynotes::kHourCount);
+    QCOMPARE(back.hours.mid(0, hours.size()), hours.mid(0, daynotes::kHourCount));
+}
+
+void TstDayNotes::readRules_data()
+{
+    QTest::addColumn<QByteArray>("notesBytes"); // null: no file
+    QTest::addColumn<QByteArray>("hoursBytes");
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QStringList>("hours");
+
+    const QByteArray none;
+    QTest::newRow("no files: everything empty") << none << none << QStringList() << hours({});
+    QTest::newRow("notes only") << QByteArray("un\r\ndeux\r\n") << none
+                                << QStringList{"un", "deux"} << hours({});
+    QTest::newRow("hours only") << none << QByteArray("\r\n\r\nneuf heures\r\n")
+                                << QStringList() << hours({{3, "neuf heures"}});
+    QTest::newRow("lone LF, lone CR, last line unterminated")
+        << QByteArray("a\nb\rc\r\n\nd") << none << QStringList{"a", "b", "c", "", "d"} << hours({});
+    QTest::newRow("a zero byte ends the text")
+        << QByteArray("avant\r\nmi") + QByteArray(1, '\0') + "lieu\r\napres" << none
+        << QStringList{"avant", "mi"} << hours({});
+    QTest::newRow("20 hour lines: the first 17 count")
+        << none << QByteArray("h1\r\n") + crlfLines(15) + "h17\r\nh18\r\nh19\r\nh20\r\n"
+        << QStringList() << hours({{1, "h1"}, {17, "h17"}});
+    QTest::newRow("3 hour lines: the other fields empty")
+        << none << QByteArray("a\r\nb\r\nc") << QStringList() << hours({{1, "a"}, {2, "b"}, {3, "c"}});
+    QTest::newRow("not UTF-8: read as Windows-1252")
+        << QByteArray("Ao\xfbt \x80 \x93ok\x94\r\n") << QByteArray("caf\xe9\r\n")
+        << QStringList{QString::fromUtf8("Août € “ok”")} << hours({{1, QString::fromUtf8("café")}});
+}
+
+void TstDayNotes::readRules()
+{
+    QFETCH(QByteArray, notesBytes);
+    QFETCH(QByteArray, hoursBytes);
+    QFETCH(QStringList, notes);
+    QFETCH(QStringList, hours);
+    const ScopedRegional regional;
+    QTemporaryDir dir;
+    if (!notesBytes.isNull())
+        writeBytes(dir.filePath("060398N.tav"), notesBytes);
+    if (!hoursBytes.isNull())
+        writeBytes(dir.filePath("060398T.tav"), hoursBytes);
+
+    const DayPage page = daynotes::loadDayPage(dir.path(), "tav", "06/03/1998");
+    QCOMPARE(page.notes, notes);
+    QCOMPARE(page.hours, hours);
+}
+
+void TstDayNotes::letterCaseOfStoredNames()
+{
+    const ScopedRegional regional;
+    QTemporaryDir dir;
+    // Copied from a case-insensitive system: only other spellings exist.
+    writeBytes(dir.filePath("060398n.TAV"), "copie\r\n");
+    writeBytes(dir.filePath("060398t.tav"), "huit\r\n");
+    DayPage page = daynotes::loadDayPage(dir.path(), "tav", "06/03/1998");
+    QCOMPARE(page.notes, QStringList{"copie"});
+    QCOMPARE(page.hours.first(), QStringLiteral("huit"));
+
+    // A save writes the exact spelling, which then wins over the copy; a directory given
+    // with its trailing separator names the same files.
+    daynotes::saveDayPage(dir.path() + "/", "tav", "06/03/1998", {{"nouveau"}, {"neuf"}});
+    QVERIFY(QFile::exists(dir.filePath("060398N.tav")));
+    QVERIFY(QFile::exists(dir.filePath("060398T.tav")));
+    page = daynotes::loadDayPage(dir.path(), "tav", "06/03/1998");
+    QCOMPARE(page.notes, QStringList{"nouveau"});
+    QCOMPARE(page.hours.first(), QStringLiteral("neuf"));
+}
+
+void TstDayNotes::unwritableFileReportsAndKeepsOldCopy()
+{
+    const ScopedRegional regional;
+    QTemporaryDir dir;
+
+    // A directory that does not exist: the notes file fails and the hour file is not tried.
+    const QString missing = dir.filePath("absent");
+    try {
+        daynotes::saveDayPage(missing, "tav", "06/03/1998", {{"x"}, {}});
+        QFAIL("no error");
+    } catch (const platform::FileCreateError& error) {
+        QCOMPARE(error.message(), "Ne peut créer le fichier " + missing + "/060398N.tav");
+    }
+
+    // Something that is not a file holds the hour file's name: the notes are written, the old
+    // thing stays.
+    QVERIFY(QDir(dir.path()).mkdir("060398T.tav"));
+    writeBytes(dir.filePath("060398N.tav"), "ancien\r\n");
+    try {
+        daynotes::saveDayPage(dir.path(), "tav", "06/03/1998", {{"nouveau"}, {}});
+        QFAIL("no error");
+    } catch (const platform::FileCreateError& error) {
+        QCOMPARE(error.message(), "Ne peut créer le fichier " + dir.filePath("060398T.tav"));
+    }
+    QCOMPARE(readBytes(dir.filePath("060398N.tav")), QByteArray("nouveau\r\n"));
+    QVERIFY(QFileInfo(dir.filePath("060398T.tav")).isDir());
+}
+
+void TstDayNotes::unreadableFileReportsBeforeReturningAnything()
+{
+    const ScopedRegional regional;
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("060398N.tav"), "notes\r\n");
+    QVERIFY(QDir(dir.path()).mkdir("060398T.tav"));
+    try {
+        daynotes::loadDayPage(dir.path(), "tav", "06/03/1998");
+        QFAIL("no error");
+    } catch (const platform::FileOpenError& error) {
+        QCOMPARE(error.message(), "Ne peut ouvrir le fichier " + dir.filePath("060398T.tav"));
+    }
+}
+
+void TstDayNotes::crashBeforeRenameLeavesOldCopyWhole()
+{
+    const ScopedRegional regional;
+    QTemporaryDir dir;
+    daynotes::saveDayPage(dir.path(), "tav", "06/03/1998", {{"ancien", "texte"}, {"h"}});
+    const QByteArray oldNotes = readBytes(dir.filePath("060398N.tav"));
+    const QByteArray oldHours = readBytes(dir.filePath("060398T.tav"));
+
+    platform::setFailBeforeCommitForTesting(true);
+    try {
+        daynotes::saveDayPage(dir.path(), "tav", "06/03/1998", {{"nouveau"}, {"x"}});
+        platform::setFailBeforeCommitForTesting(false);
+        QFAIL("no error");
+    } catch (const platform::WriteError& error) {
+        platform::setFailBeforeCommitForTesting(false);
+        QCOMPARE(error.message(), QStringLiteral("Erreur d'écriture dans le flux"));
+    }
+    QCOMPARE(readBytes(dir.filePath("060398N.tav")), oldNotes);
+    QCOMPARE(readBytes(dir.filePath("060398T.tav")), oldHours);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+void TstDayNotes::purgeWindow_data()
+{
+    QTest::addColumn<int>("destroyDelay");
+    QTest::addColumn<bool>("trailingSeparator");
+    // Days back from today (1 April 2000) whose files go: destroyDelay + 1 up to 365.
+    QTest::newRow("30: 2 April 1999 to 1 March 2000 go") << 30 << false;
+    QTest::newRow("30, directory with separator") << 30 << true;
+    QTest::newRow("364: only the day a year back") << 364 << false;
+    QTest::newRow("365: nothing") << 365 << false;
+}
+
+void TstDayNotes::purgeWindow()
+{
+    QFETCH(int, destroyDelay);
+    QFETCH(bool, trailingSeparator);
+    const ScopedRegional regional;
+    const ScopedClock clock(QDateTime(QDate(2000, 4, 1), QTime(9, 0)));
+    QTemporaryDir dir;
+    const QDate today(2000, 4, 1);
+    const auto dateText = [&](int back) { return today.addDays(-back).toString("dd/MM/yyyy"); };
+    for (int back = -3; back <= 400; ++back) {
+        for (const DayFile which : {DayFile::Notes, DayFile::Hours})
+            writeBytes(daynotes::dayFilePath(dir.path(), dateText(back), which, "tav"), "n\r\n");
+    }
+    writeBytes(dir.filePath("autre.txt"), "x");
+
+    daynotes::PurgeOldNotes(dir.path() + (trailingSeparator ? "/" : ""), "tav", destroyDelay);
+
+    int deleted = 0;
+    for (int back = -3; back <= 400; ++back) {
+        const bool gone = back > destroyDelay && back <= 365;
+        for (const DayFile which : {DayFile::Notes, DayFile::Hours}) {
+            const QString path = daynotes::dayFilePath(dir.path(), dateText(back), which, "tav");
+            if (QFile::exists(path) == gone)
+                QFAIL(qPrintable(QStringLiteral("%1 days back, %2: wrong").arg(back).arg(path)));
+        }
+        deleted += gone ? 1 : 0;
+    }
+    QCOMPARE(deleted, 365 - destroyDelay);
+    QVERIFY(QFile::exists(dir.filePath("autre.txt")));
+}
+
+void TstDayNotes::purgeReachesEverySpelling()
+{
+    const ScopedRegional regional;
+    const ScopedClock clock(QDateTime(QDate(2000, 4, 1), QTime(9, 0)));
+    QTemporaryDir dir;
+    // 2 April 1999 is in the window; 2 March 2000 is the first day kept with 30.
+    for (const char* name : {"020499N.tav", "020499n.tav", "020499T.TAV", "020300n.tav", "020499N.txt"})
+        writeBytes(dir.filePath(QString::fromLatin1(name)), "x");
+    daynotes::PurgeOldNotes(dir.path(), "tav", 30);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+        (QStringList{"020300n.tav", "020499N.txt"}));
+}
+
+QTEST_GUILESS_MAIN(TstDayNotes)
+#include "tst_daynotes.moc"

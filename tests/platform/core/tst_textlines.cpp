@@ -1,0 +1,55 @@
+#include "platform/core/TextLines.h"
+
+#include <QTest>
+
+class TstTextLines : public QObject {
+    Q_OBJECT
+
+private slots:
+    void split_data();
+    void split();
+    void joinEndsEveryLineWithCrLf();
+    void windows1252RoundTrip();
+};
+
+void TstTextLines::split_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << QByteArray() << QStringList();
+    QTest::newRow("one CR LF is one empty line") << QByteArray("\r\n") << QStringList{""};
+    QTest::newRow("CR LF, lone CR, lone LF") << QByteArray("a\r\nb\rc\nd") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("trailing lone CR") << QByteArray("a\r") << QStringList{"a"};
+    QTest::newRow("zero byte ends the text") << QByteArray("a\r\nb", 4) + QByteArray(1, '\0') + "c\r\n"
+                                             << QStringList{"a", "b"};
+    QTest::newRow("UTF-8") << QByteArray("\xc3\xa9t\xc3\xa9") << QStringList{QString::fromUtf8("été")};
+    QTest::newRow("not UTF-8: Windows-1252") << QByteArray("\xe9t\xe9 \x80") << QStringList{QString::fromUtf8("été €")};
+}
+
+void TstTextLines::split()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QCOMPARE(platform::splitTextLines(bytes), lines);
+}
+
+void TstTextLines::joinEndsEveryLineWithCrLf()
+{
+    QCOMPARE(platform::joinTextLines({}), QByteArray());
+    QCOMPARE(platform::joinTextLines({"", QString::fromUtf8("é")}), QByteArray("\r\n\xc3\xa9\r\n"));
+}
+
+void TstTextLines::windows1252RoundTrip()
+{
+    // Every byte of an old single-byte file survives being read and written back in the set,
+    // the five bytes the set leaves undefined included.
+    QByteArray all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    QCOMPARE(platform::encodeWindows1252(platform::decodeWindows1252(all)), all);
+    QCOMPARE(platform::encodeWindows1252(QString::fromUtf8("日")), QByteArray("?"));
+}
+
+QTEST_GUILESS_MAIN(TstTextLines)
+#include "tst_textlines.moc"

@@ -1,0 +1,382 @@
+#include "platform/gui/Cursors.h"
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/core/Errors.h"
+#include "platform/gui/HelpViewer.h"
+#include "platform/gui/Shell.h"
+#include "platform/gui/Sound.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <functional>
+#include <new>
+
+namespace {
+
+using Thrower = std::function<void()>;
+
+QTextBrowser* helpWindow()
+{
+    QTextBrowser* found = nullptr;
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("helpViewer")) {
+            found = qobject_cast<QTextBrowser*>(w);
+            ++count;
+        }
+    }
+    return count == 1 ? found : nullptr;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A 16-bit mono wave of a tenth of a second of silence.
+QByteArray silentWave()
+{
+    const quint32 samples = 4410;
+    QByteArray data(static_cast<qsizetype>(samples * 2), '\0');
+    QByteArray wave;
+    const auto u32 = [&wave](quint32 v) { for (int i = 0; i < 4; ++i) wave.append(char((v >> (8 * i)) & 0xFF)); };
+    const auto u16 = [&wave](quint16 v) { wave.append(char(v & 0xFF)); wave.append(char(v >> 8)); };
+    wave.append("RIFF");
+    u32(36 + static_cast<quint32>(data.size()));
+    wave.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(44100);
+    u32(88200);
+    u16(2);
+    u16(16);
+    wave.append("data");
+    u32(static_cast<quint32>(data.size()));
+    return wave + data;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Thrower)
+
+class TstPlatformGui : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void reportErrors_data();
+    void reportErrors();
+    void reportErrorsPassesSuccess();
+    void errorBoxesNeverNest();
+
+    void soundHookSeesCalls();
+    void soundNeverFailsOrBlocks_data();
+    void soundNeverFailsOrBlocks();
+
+    void shellHooksSeeCalls();
+    void startProgramTakesWholePath();
+
+    void helpOpensAtTopic();
+    void helpReportsMissingFile();
+    void shippedHelpFileIsComplete();
+
+    void cursorTableDefaults();
+    void handCursorsFromResources();
+    void handCursorsFallBack();
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_errors;
+};
+
+void TstPlatformGui::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavel 99"));
+}
+
+void TstPlatformGui::cleanup()
+{
+    platform::setErrorSink({});
+    platform::setSoundHook({});
+    platform::setShellHooks({});
+    m_errors.clear();
+}
+
+void TstPlatformGui::reportErrors_data()
+{
+    QTest::addColumn<Thrower>("thrower");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("platform error, its message") << Thrower([] { throw platform::ConvertError(QStringLiteral("'x' is not a valid date")); })
+                                                 << "'x' is not a valid date";
+    QTest::newRow("platform error, accents kept") << Thrower([] { throw platform::FileCreateError(QStringLiteral("Impossible de créer « 060398N.tav »")); })
+                                                  << "Impossible de créer « 060398N.tav »";
+    QTest::newRow("standard exception, what()") << Thrower([] { throw std::runtime_error("disk full"); }) << "disk full";
+    QTest::newRow("out of memory") << Thrower([] { throw std::bad_alloc(); }) << "std::bad_alloc";
+    QTest::newRow("an int") << Thrower([] { throw 42; }) << "Erreur inconnue";
+    QTest::newRow("a QString") << Thrower([] { throw QStringLiteral("oops"); }) << "Erreur inconnue";
+}
+
+void TstPlatformGui::reportErrors()
+{
+    QFETCH(Thrower, thrower);
+    QFETCH(QString, shown);
+    platform::setErrorSink([this](const QString& m) { m_errors << m; });
+    int steps = 0;
+    const bool ok = platform::reportErrors([&] {
+        ++steps;
+        thrower();
+        ++steps;
+    });
+    QVERIFY(!ok);
+    QCOMPARE(steps, 1);
+    QCOMPARE(m_errors, QStringList{shown});
+}
+
+void TstPlatformGui::reportErrorsPassesSuccess()
+{
+    platform::setErrorSink([this](const QString& m) { m_errors << m; });
+    bool ran = false;
+    QVERIFY(platform::reportErrors([&] { ran = true; }));
+    QVERIFY(ran);
+    QVERIFY(m_errors.isEmpty());
+}
+
+void TstPlatformGui::errorBoxesNeverNest()
+{
+    // A failure raised while a box is open (its event loop runs our handlers) waits for it.
+    struct Seen {
+        QString title, text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        bool nestedWhileOpen = false;
+    };
+    QList<Seen> seen;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        Seen s{box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+        if (seen.isEmpty()) {
+            // Should a box open inside this one, note it and close it, so the fault cannot hang.
+            const QPointer<QMessageBox> first(box);
+            QTimer::singleShot(0, this, [&seen, first] {
+                auto* other = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (first && other && other != first) {
+                    seen.first().nestedWhileOpen = true;
+                    other->accept();
+                }
+            });
+            seen << s;
+            platform::reportErrors([] { throw platform::WriteError(QStringLiteral("second")); });
+            box->accept();
+            return;
+        }
+        seen << s;
+        box->accept();
+    });
+    poll.start();
+    platform::showError(QStringLiteral("first"));
+    poll.stop();
+
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0].title, QStringLiteral("Tavel 99"));
+    QCOMPARE(seen[0].text, QStringLiteral("first"));
+    QCOMPARE(seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(!seen[0].nestedWhileOpen);
+    QCOMPARE(seen[1].text, QStringLiteral("second"));
+    QCOMPARE(seen[1].title, QStringLiteral("Tavel 99"));
+}
+
+void TstPlatformGui::soundHookSeesCalls()
+{
+    QList<QPair<QString, unsigned>> calls;
+    platform::setSoundHook([&](const QString& f, unsigned flags) { calls.append({f, flags}); });
+    platform::playSound(QStringLiteral("/start/paper.wav"), platform::SoundAsync);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].first, QStringLiteral("/start/paper.wav"));
+    QCOMPARE(calls[0].second, 1u);
+}
+
+void TstPlatformGui::soundNeverFailsOrBlocks_data()
+{
+    QTest::addColumn<QString>("file");
+    const QString dir = m_dir.path();
+    QVERIFY(writeFile(dir + QStringLiteral("/notes.wav"), "RIFF but not a wave at all"));
+    QVERIFY(writeFile(dir + QStringLiteral("/empty.wav"), QByteArray()));
+    QVERIFY(writeFile(dir + QStringLiteral("/paper.wav"), silentWave()));
+    QVERIFY(writeFile(dir + QStringLiteral("/broken.wav"), "RIFF\x10\0\0\0WAVEjunkjunk"));
+    QTest::newRow("no file name") << QString();
+    QTest::newRow("missing file") << dir + QStringLiteral("/nothing/paper.wav");
+    QTest::newRow("text, not a wave") << dir + QStringLiteral("/notes.wav");
+    QTest::newRow("empty file") << dir + QStringLiteral("/empty.wav");
+    QTest::newRow("wave header, no data") << dir + QStringLiteral("/broken.wav");
+    QTest::newRow("a directory") << dir;
+    QTest::newRow("path far past 80 characters") << dir + u'/' + QString(600, u'x') + QStringLiteral("/paper.wav");
+    QTest::newRow("a real wave") << dir + QStringLiteral("/paper.wav");
+}
+
+void TstPlatformGui::soundNeverFailsOrBlocks()
+{
+    QFETCH(QString, file);
+    platform::setErrorSink([this](const QString& m) { m_errors << m; });
+    // Twice in a row: the second call must cut the first short, not wait for it.
+    platform::playSound(file, platform::SoundAsync);
+    platform::playSound(file, platform::SoundAsync);
+    QTest::qWait(50); // the file is read in the background; its failure must stay silent too
+    QVERIFY(m_errors.isEmpty());
+}
+
+void TstPlatformGui::shellHooksSeeCalls()
+{
+    QStringList pages, programs;
+    platform::setShellHooks({[&](const QString& a) { pages << a; }, [&](const QString& c) { programs << c; }});
+    platform::openWebPage(QStringLiteral("www.example.org/download"));
+    platform::startProgram(QStringLiteral("/home/me/My Programs/korvane.exe"));
+    QCOMPARE(pages, QStringList{QStringLiteral("www.example.org/download")});
+    QCOMPARE(programs, QStringList{QStringLiteral("/home/me/My Programs/korvane.exe")});
+}
+
+void TstPlatformGui::startProgramTakesWholePath()
+{
+    // A folder with spaces, deeper than the old 255-character command line.
+    QString folder = m_dir.path();
+    for (int i = 0; i < 6; ++i)
+        folder += QStringLiteral("/a folder with spaces %1 and some more words").arg(i);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(folder.size() > 255);
+    const QString marker = m_dir.path() + QStringLiteral("/started");
+    const QString program = folder + QStringLiteral("/korvane.exe");
+    QVERIFY(writeFile(program, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8()));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    platform::startProgram(program);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
+
+    // A program that is not there passes silently.
+    platform::startProgram(folder + QStringLiteral("/missing.exe"));
+}
+
+void TstPlatformGui::helpOpensAtTopic()
+{
+    QByteArray html = "<html><head><meta charset=\"utf-8\"></head><body><h1><a name=\"topic-1\"></a>Sommaire</h1>";
+    for (int i = 0; i < 200; ++i)
+        html += "<p>Ligne de remplissage.</p>";
+    html += "<h2><a name=\"topic-2\"></a>Deuxième sujet</h2><p>Fin.</p>";
+    for (int i = 0; i < 200; ++i)
+        html += "<p>Encore.</p>";
+    html += "</body></html>";
+    const QString path = m_dir.path() + QStringLiteral("/DOCFR.HLP");
+    QVERIFY(writeFile(path, html));
+    platform::setHelpFile(path);
+    QCOMPARE(platform::helpFile(), path);
+    platform::setErrorSink([this](const QString& m) { m_errors << m; });
+
+    QWidget owner;
+    platform::showHelpTopic(2, &owner);
+    QTextBrowser* viewer = helpWindow();
+    QVERIFY(viewer);
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Aide de Tavel 99"));
+    QVERIFY(viewer->isVisible());
+    QVERIFY(!viewer->isModal());
+    QCOMPARE(viewer->source().fragment(), QStringLiteral("topic-2"));
+    QVERIFY(viewer->toPlainText().contains(QString::fromUtf8("Deuxième sujet")));
+    QTRY_VERIFY(viewer->verticalScrollBar()->value() > 1000);
+
+    // The same window comes back for the next topic.
+    platform::showHelpTopic(1, &owner);
+    QCOMPARE(helpWindow(), viewer);
+    QCOMPARE(viewer->source().fragment(), QStringLiteral("topic-1"));
+    QTRY_VERIFY(viewer->verticalScrollBar()->value() < 100);
+    QVERIFY(m_errors.isEmpty());
+}
+
+void TstPlatformGui::helpReportsMissingFile()
+{
+    platform::setErrorSink([this](const QString& m) { m_errors << m; });
+    const QString path = m_dir.path() + QStringLiteral("/nowhere/DOCFR.HLP");
+    platform::setHelpFile(path);
+    platform::showHelpTopic(1, nullptr);
+    QCOMPARE(m_errors, QStringList{QStringLiteral("Impossible d'ouvrir le fichier d'aide %1.").arg(path)});
+}
+
+void TstPlatformGui::shippedHelpFileIsComplete()
+{
+    const QString path = qEnvironmentVariable("TAVEL_SOURCE_DIR", QStringLiteral(QT_TESTCASE_SOURCEDIR "/..")) + QStringLiteral("/resources/help/DOCFR.HLP");
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    const QString html = QString::fromUtf8(file.readAll());
+    QVERIFY(html.contains(QLatin1String("name=\"topic-1\"")));
+    // Every link inside the file leads to an anchor it has.
+    const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
+    int links = 0;
+    for (auto it = link.globalMatch(html); it.hasNext(); ++links) {
+        const QString anchor = it.next().captured(1);
+        QVERIFY2(html.contains(QStringLiteral("name=\"%1\"").arg(anchor)), qPrintable(anchor));
+    }
+    QVERIFY(links > 0);
+}
+
+void TstPlatformGui::cursorTableDefaults()
+{
+    QCOMPARE(platform::cursorFor(platform::crDefault).shape(), Qt::ArrowCursor);
+    QCOMPARE(platform::cursorFor(4711).shape(), Qt::ArrowCursor);
+    platform::installCursor(4711, QCursor(Qt::WaitCursor));
+    QCOMPARE(platform::cursorFor(4711).shape(), Qt::WaitCursor);
+    platform::installCursor(4711, QCursor(Qt::IBeamCursor)); // replaces
+    QCOMPARE(platform::cursorFor(4711).shape(), Qt::IBeamCursor);
+}
+
+void TstPlatformGui::handCursorsFromResources()
+{
+    platform::installHandCursors();
+    const struct {
+        int number;
+        QPoint hotSpot;
+    } hands[] = {{platform::crRightHand, {29, 11}}, {platform::crLeftHand, {1, 11}}, {platform::crTopHand, {11, 3}}};
+    for (const auto& hand : hands) {
+        const QCursor cursor = platform::cursorFor(hand.number);
+        QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+        QCOMPARE(cursor.hotSpot(), hand.hotSpot);
+        QCOMPARE(cursor.pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
+    }
+}
+
+void TstPlatformGui::handCursorsFallBack()
+{
+    QTemporaryDir art;
+    QVERIFY(art.isValid());
+    QPixmap doubled(64, 64);
+    doubled.fill(Qt::black);
+    QVERIFY(doubled.save(art.path() + QStringLiteral("/TopHand@2x.png")));
+
+    platform::installHandCursors(art.path());
+    QCOMPARE(platform::cursorFor(platform::crRightHand).shape(), Qt::PointingHandCursor);
+    QCOMPARE(platform::cursorFor(platform::crLeftHand).shape(), Qt::PointingHandCursor);
+    // Only the sharp picture was drawn: it is used, at 32 logical pixels.
+    const QCursor top = platform::cursorFor(platform::crTopHand);
+    QCOMPARE(top.shape(), Qt::BitmapCursor);
+    QCOMPARE(top.pixmap().devicePixelRatio(), 2.0);
+    QCOMPARE(top.hotSpot(), QPoint(11, 3));
+    platform::installHandCursors(); // leave the real ones for whoever runs next
+}
+
+QTEST_MAIN(TstPlatformGui)
+#include "tst_platformgui.moc"

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "TestSupport.h"
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/core/IniFile.h"
+#include "platform/gui/Shell.h"
+#include "platform/gui/Sound.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
+
+// Runs act once on the next modal window of type W as soon as it is up, from inside its nested
+// loop. The watch ends with its scope, so a window that never came up cannot be caught by the
+// next test; it also gives up after a few seconds so a missing window fails instead of hanging.
+template <class W>
+class ModalWatch {
+public:
+    explicit ModalWatch(std::function<void(W*)> act)
+        : m_act(std::move(act))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { poll(); });
+        m_timer.start(10);
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    void poll()
+    {
+        auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (window && window->isVisible()) {
+            m_timer.stop();
+            m_seen = true;
+            m_act(window);
+            return;
+        }
+        if (++m_tries > 500)
+            m_timer.stop();
+    }
+
+    std::function<void(W*)> m_act;
+    QTimer m_timer;
+    int m_tries = 0;
+    bool m_seen = false;
+};
+
+// Records what the program shows and launches instead of showing and launching it.
+struct RecordedEffects {
+    QStringList errors, openedPages, startedPrograms;
+
+    RecordedEffects()
+    {
+        platform::setErrorSink([this](const QString& message) { errors << message; });
+        platform::setShellHooks({[this](const QString& page) { openedPages << page; },
+            [this](const QString& command) { startedPrograms << command; }});
+    }
+    ~RecordedEffects()
+    {
+        platform::setErrorSink({});
+        platform::setShellHooks({[](const QString&) {}, [](const QString&) {}});
+    }
+    RecordedEffects(const RecordedEffects&) = delete;
+    RecordedEffects& operator=(const RecordedEffects&) = delete;
+};
+
+// The main window reads the working directory when it is created.
+struct ScopedCurrentDir {
+    explicit ScopedCurrentDir(const QString& path)
+        : m_old(QDir::currentPath())
+    {
+        QDir::setCurrent(path);
+    }
+    ~ScopedCurrentDir() { QDir::setCurrent(m_old); }
+    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+private:
+    QString m_old;
+};
+
+// What every shell test starts from: a fresh start directory as the working directory (the
+// settings file in it too), fixed regional settings, the clock at 1 April 2000 14:35, no sound,
+// and the shown and launched effects recorded.
+struct ShellTestEnvironment {
+    QTemporaryDir dir;
+    ScopedCurrentDir cwd {dir.path()};
+    ScopedRegional regional;
+    ScopedClock clock {QDateTime(QDate(2000, 4, 1), QTime(14, 35))};
+    RecordedEffects effects;
+
+    ShellTestEnvironment()
+    {
+        platform::setSoundHook([](const QString&, unsigned) {});
+        platform::setSettingsFilePathForTesting(settingsPath());
+    }
+    ~ShellTestEnvironment()
+    {
+        platform::setSettingsFilePathForTesting({});
+        platform::setSoundHook({});
+    }
+    ShellTestEnvironment(const ShellTestEnvironment&) = delete;
+    ShellTestEnvironment& operator=(const ShellTestEnvironment&) = delete;
+
+    QString settingsPath() const { return dir.filePath(QStringLiteral("config/Tavel.ini")); }
+};
