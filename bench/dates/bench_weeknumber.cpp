@@ -13,7 +13,8 @@ const QString kLateDate = QStringLiteral("31/12/2099");
 
 void useDayMonthYear()
 {
-    platform::setRegionalSettings({QStringLiteral("fr"), QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")});
+    platform::setRegionalSettings(
+        {QStringLiteral("fr"), QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")});
 }
 
 void BM_WeekNumberDirect(benchmark::State& state)

@@ -26,8 +26,8 @@ void BM_SaveAndLoadFullPage(benchmark::State& state)
     const daynotes::DayPage page = fullPage();
     for (auto _ : state) {
         daynotes::saveDayPage(dir.path(), QStringLiteral("tav"), QStringLiteral("06/03/1998"), page);
-        const daynotes::DayPage back =
-            daynotes::loadDayPage(dir.path(), QStringLiteral("tav"), QStringLiteral("06/03/1998"));
+        const daynotes::DayPage back
+            = daynotes::loadDayPage(dir.path(), QStringLiteral("tav"), QStringLiteral("06/03/1998"));
         benchmark::DoNotOptimize(back.notes.size());
     }
 }
@@ -39,8 +39,8 @@ void BM_LoadFullPage(benchmark::State& state)
     QTemporaryDir dir;
     daynotes::saveDayPage(dir.path(), QStringLiteral("tav"), QStringLiteral("06/03/1998"), fullPage());
     for (auto _ : state) {
-        const daynotes::DayPage back =
-            daynotes::loadDayPage(dir.path(), QStringLiteral("tav"), QStringLiteral("06/03/1998"));
+        const daynotes::DayPage back
+            = daynotes::loadDayPage(dir.path(), QStringLiteral("tav"), QStringLiteral("06/03/1998"));
         benchmark::DoNotOptimize(back.notes.size());
     }
 }

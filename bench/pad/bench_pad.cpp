@@ -17,10 +17,10 @@ namespace {
 
 struct PadFixture {
     ScopedRegional regional;
-    ScopedClock clock { QDateTime(QDate(1998, 3, 6), QTime(14, 35)) };
+    ScopedClock clock {QDateTime(QDate(1998, 3, 6), QTime(14, 35))};
     QTemporaryDir dir;
     TCalendarPad pad;
-    QImage image { kPadWidth, kPadHeight, QImage::Format_RGB32 };
+    QImage image {kPadWidth, kPadHeight, QImage::Format_RGB32};
 
     PadFixture()
     {

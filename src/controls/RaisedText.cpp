@@ -177,7 +177,8 @@ void RaisedText::paintCopies(QPainter& painter, const QString& text, const Look&
     paintCopy(painter, QRect(QPoint(top, top), size), text, look.face);
 }
 
-void RaisedText::paintCopy(QPainter& painter, const QRect& rect, const QString& text, const QColor& color) const
+void RaisedText::paintCopy(
+    QPainter& painter, const QRect& rect, const QString& text, const QColor& color) const
 {
     if (rect.isEmpty() || text.isEmpty())
         return;
@@ -199,7 +200,8 @@ void RaisedText::mousePressEvent(QMouseEvent* event)
 
 void RaisedText::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click
+        = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     QLabel::mouseReleaseEvent(event);
     if (click)

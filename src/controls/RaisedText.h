@@ -107,7 +107,7 @@ protected:
 
     // Redraw at once after a property write or a tick.
     virtual void refreshNow() = 0;
-    virtual void captionChanged() {}
+    virtual void captionChanged() { }
 
     void paintBackground(QPainter& painter) const;
     void paintCopies(QPainter& painter, const QString& text, const Look& look) const;

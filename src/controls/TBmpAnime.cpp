@@ -2,9 +2,9 @@
 
 #include "controls/TImageCtrl.h"
 #include "controls/TImageListAccess.h"
-#include "platform/gui/Cursors.h"
 #include "platform/core/Errors.h"
 #include "platform/core/StoredForm.h"
+#include "platform/gui/Cursors.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -31,7 +31,8 @@ void registerFrameClass()
 
 [[noreturn]] void invalidValue(const QByteArray& property)
 {
-    throw StreamReadError(QStringLiteral("Valeur de propriété %1 incorrecte").arg(QString::fromLatin1(property)));
+    throw StreamReadError(
+        QStringLiteral("Valeur de propriété %1 incorrecte").arg(QString::fromLatin1(property)));
 }
 
 int intValue(const platform::StoredProperty& p)
@@ -185,7 +186,8 @@ void TBmpAnime::mousePressEvent(QMouseEvent* event)
 
 void TBmpAnime::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click
+        = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click && OnClick)
         OnClick(this);
@@ -250,7 +252,8 @@ void TBmpAnime::readState(const platform::StoredObject& entry)
         } else if (p.name == "Stretch") {
             writes.push_back([this, v = boolValue(p)] { setStretch(v); });
         } else {
-            throw StreamReadError(QStringLiteral("Propriété %1 inexistante").arg(QString::fromLatin1(p.name)));
+            throw StreamReadError(
+                QStringLiteral("Propriété %1 inexistante").arg(QString::fromLatin1(p.name)));
         }
     }
 
@@ -259,8 +262,8 @@ void TBmpAnime::readState(const platform::StoredObject& entry)
         std::unique_ptr<QObject> object(platform::createStoredObject(child.className, nullptr));
         auto* frame = qobject_cast<TImageCtrl*>(object.get());
         if (!frame)
-            throw StreamReadError(
-                QStringLiteral("Un enfant de classe %1 n'est pas une image").arg(QString::fromLatin1(child.className)));
+            throw StreamReadError(QStringLiteral("Un enfant de classe %1 n'est pas une image")
+                                      .arg(QString::fromLatin1(child.className)));
         object.release();
         loaded.emplace_back(frame);
         frame->readState(child);
@@ -289,7 +292,8 @@ void TBmpAnime::loadFromStoredForm(const QByteArray& form)
 {
     const platform::StoredObject root = platform::readStoredForm(form);
     if (root.className != "TBmpAnime")
-        throw StreamReadError(QStringLiteral("Classe %1 inattendue").arg(QString::fromLatin1(root.className)));
+        throw StreamReadError(
+            QStringLiteral("Classe %1 inattendue").arg(QString::fromLatin1(root.className)));
     readState(root);
     if (!root.name.isEmpty())
         setObjectName(QString::fromLatin1(root.name));

@@ -24,7 +24,7 @@ public:
     int Add(const QString& caption);
     void Delete(int i);
     void Clear();
-    void Move(int i, int j);     // swaps frames i and j
+    void Move(int i, int j); // swaps frames i and j
     void Exchange(int i, int j); // swaps the captions only; the bitmaps stay in place
     int IndexOf(const QString& caption) const;
 

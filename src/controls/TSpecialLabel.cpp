@@ -1,7 +1,7 @@
 #include "controls/TSpecialLabel.h"
 
-#include "platform/gui/ErrorDisplay.h"
 #include "platform/core/Errors.h"
+#include "platform/gui/ErrorDisplay.h"
 
 #include <QEvent>
 #include <QLayout>

@@ -27,8 +27,8 @@ QString encode(const Ymd& d)
     return formatDateText(encodeDate(d.year, d.month, d.day));
 }
 
-constexpr std::array<int, 22> kWeek53Years = {1980, 1986, 1992, 1997, 2003, 2008, 2014, 2020,
-    2025, 2031, 2036, 2042, 2048, 2053, 2059, 2064, 2070, 2076, 2081, 2087, 2092, 2098};
+constexpr std::array<int, 22> kWeek53Years = {1980, 1986, 1992, 1997, 2003, 2008, 2014, 2020, 2025, 2031,
+    2036, 2042, 2048, 2053, 2059, 2064, 2070, 2076, 2081, 2087, 2092, 2098};
 
 const QDate kFirstMonday(1979, 12, 31);
 
@@ -38,7 +38,7 @@ const QDate kFirstMonday(1979, 12, 31);
 const std::vector<int64_t>& restartWeeks()
 {
     static const std::vector<int64_t> restarts = [] {
-        std::vector<int64_t> r{0};
+        std::vector<int64_t> r {0};
         while (kFirstMonday.addDays(7 * r.back()).year() <= 2200) {
             const int64_t week53 = r.back() + 52;
             r.push_back(AllowsWeek53(kFirstMonday.addDays(7 * week53).year()) ? week53 + 1 : week53);

@@ -32,16 +32,16 @@ constexpr std::array<Row7, 5> kShortDayNames = {{
 }};
 
 constexpr std::array<Row12, 5> kMonthNames = {{
-    {"January", "February", "March", "April", "May", "June", "July", "August", "September",
-        "October", "November", "December"},
-    {"Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August", "September",
-        "Oktober", "November", "Dezember"},
-    {"Janvier", "Février", "Mars", "Avril", "Mai", "Juin", "Juillet", "Août", "Septembre",
-        "Octobre", "Novembre", "Décembre"},
-    {"Gennaio", "Febbraio", "Marzo", "Aprile", "Maggio", "Giugno", "Luglio", "Agosto",
-        "Settembre", "Ottobre", "Novembre", "Dicembre"},
-    {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto", "Septiembre",
-        "Octubre", "Noviembre", "Diciembre"},
+    {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+        "November", "December"},
+    {"Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober",
+        "November", "Dezember"},
+    {"Janvier", "Février", "Mars", "Avril", "Mai", "Juin", "Juillet", "Août", "Septembre", "Octobre",
+        "Novembre", "Décembre"},
+    {"Gennaio", "Febbraio", "Marzo", "Aprile", "Maggio", "Giugno", "Luglio", "Agosto", "Settembre", "Ottobre",
+        "Novembre", "Dicembre"},
+    {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto", "Septiembre", "Octubre",
+        "Noviembre", "Diciembre"},
 }};
 
 constexpr std::array<Row12, 5> kShortMonthNames = {{
@@ -65,8 +65,7 @@ int row(TLanguage language)
     return static_cast<int>(EffectiveLanguage(language)) - 1;
 }
 
-template<typename Table>
-QString entry(const Table& table, TLanguage language, int index)
+template <typename Table> QString entry(const Table& table, TLanguage language, int index)
 {
     const auto& names = table[static_cast<size_t>(row(language))];
     if (index < 1 || index > static_cast<int>(names.size()))

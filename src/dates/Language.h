@@ -26,8 +26,8 @@ struct PadWords {
 TLanguage SystemLanguage();
 TLanguage EffectiveLanguage(TLanguage language);
 
-QString DayName(int day, TLanguage language);        // 1 = Sunday
-QString ShortDayName(int day, TLanguage language);   // 1 = Sunday
+QString DayName(int day, TLanguage language); // 1 = Sunday
+QString ShortDayName(int day, TLanguage language); // 1 = Sunday
 QString MonthName(int month, TLanguage language);
 QString ShortMonthName(int month, TLanguage language);
 PadWords PadWordsFor(TLanguage language);

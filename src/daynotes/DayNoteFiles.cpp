@@ -14,69 +14,69 @@ namespace daynotes {
 
 namespace {
 
-QString joinDirectory(const QString& directory, const QString& name)
-{
-    // A directory that already ends with the separator must not give "//" in messages.
-    if (directory.endsWith(u'/'))
-        return directory + name;
-    return directory + u'/' + name;
-}
-
-QString directoryOf(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0)
-        return QStringLiteral(".");
-    if (slash == 0)
-        return QStringLiteral("/");
-    return path.left(slash);
-}
-
-QStringList fitHours(QStringList lines)
-{
-    // Extra lines are ignored; missing ones must not leave another day's text in a field.
-    if (lines.size() > kHourCount)
-        lines.erase(lines.begin() + kHourCount, lines.end());
-    while (lines.size() < kHourCount)
-        lines.append(QString());
-    return lines;
-}
-
-QStringList readIfPresent(const QString& path)
-{
-    const QString found = findDayFile(path);
-    if (found.isEmpty())
-        return {};
-    return platform::loadTextLines(found);
-}
-
-QString todayText()
-{
-    return platform::formatDateText(platform::today());
-}
-
-// Names of a directory grouped by their case-folded form, read once for a whole purge.
-class FolderIndex {
-public:
-    explicit FolderIndex(const QString& directory)
-        : m_dir(directory.isEmpty() ? QStringLiteral("/") : directory)
+    QString joinDirectory(const QString& directory, const QString& name)
     {
-        const QStringList names = m_dir.entryList(
-            QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString& name : names)
-            m_byFolded[name.toCaseFolded()].append(name);
+        // A directory that already ends with the separator must not give "//" in messages.
+        if (directory.endsWith(u'/'))
+            return directory + name;
+        return directory + u'/' + name;
     }
 
-    void removeAllSpellings(const QString& name) const
+    QString directoryOf(const QString& path)
     {
-        for (const QString& actual : m_byFolded.value(name.toCaseFolded()))
-            QFile::remove(m_dir.filePath(actual));
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (slash < 0)
+            return QStringLiteral(".");
+        if (slash == 0)
+            return QStringLiteral("/");
+        return path.left(slash);
     }
 
-private:
-    QDir m_dir;
-    QHash<QString, QStringList> m_byFolded;
-};
+    QStringList fitHours(QStringList lines)
+    {
+        // Extra lines are ignored; missing ones must not leave another day's text in a field.
+        if (lines.size() > kHourCount)
+            lines.erase(lines.begin() + kHourCount, lines.end());
+        while (lines.size() < kHourCount)
+            lines.append(QString());
+        return lines;
+    }
+
+    QStringList readIfPresent(const QString& path)
+    {
+        const QString found = findDayFile(path);
+        if (found.isEmpty())
+            return {};
+        return platform::loadTextLines(found);
+    }
+
+    QString todayText()
+    {
+        return platform::formatDateText(platform::today());
+    }
+
+    // Names of a directory grouped by their case-folded form, read once for a whole purge.
+    class FolderIndex {
+    public:
+        explicit FolderIndex(const QString& directory)
+            : m_dir(directory.isEmpty() ? QStringLiteral("/") : directory)
+        {
+            const QStringList names = m_dir.entryList(
+                QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QString& name : names)
+                m_byFolded[name.toCaseFolded()].append(name);
+        }
+
+        void removeAllSpellings(const QString& name) const
+        {
+            for (const QString& actual : m_byFolded.value(name.toCaseFolded()))
+                QFile::remove(m_dir.filePath(actual));
+        }
+
+    private:
+        QDir m_dir;
+        QHash<QString, QStringList> m_byFolded;
+    };
 
 } // namespace
 
@@ -94,8 +94,8 @@ QString dayFileName(const QString& dateText, DayFile which, const QString& exten
     return DayFileKey(dateText) + letter + extension;
 }
 
-QString dayFilePath(const QString& directory, const QString& dateText, DayFile which,
-    const QString& extension)
+QString dayFilePath(
+    const QString& directory, const QString& dateText, DayFile which, const QString& extension)
 {
     return joinDirectory(directory, dayFileName(dateText, which, extension));
 }
@@ -125,8 +125,8 @@ DayPage loadDayPage(const QString& directory, const QString& extension, const QS
     return page;
 }
 
-void saveDayPage(const QString& directory, const QString& extension, const QString& dateText,
-    const DayPage& page)
+void saveDayPage(
+    const QString& directory, const QString& extension, const QString& dateText, const DayPage& page)
 {
     const QString notesPath = dayFilePath(directory, dateText, DayFile::Notes, extension);
     const QString hoursPath = dayFilePath(directory, dateText, DayFile::Hours, extension);

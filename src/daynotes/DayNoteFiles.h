@@ -18,8 +18,8 @@ QString DayFileKey(const QString& dateText);
 
 // "060398N.tav" / "060398T.tav"; the letter case is the one every operation here writes.
 QString dayFileName(const QString& dateText, DayFile which, const QString& extension);
-QString dayFilePath(const QString& directory, const QString& dateText, DayFile which,
-    const QString& extension);
+QString dayFilePath(
+    const QString& directory, const QString& dateText, DayFile which, const QString& extension);
 
 // The spelling of path that exists: path itself, else an entry of the same directory whose
 // name differs only in letter case (files copied from a case-insensitive system). Empty when
@@ -38,8 +38,8 @@ DayPage loadDayPage(const QString& directory, const QString& extension, const QS
 // Replaces the notes file, then the hour file, each atomically; always writes both, even
 // empty. Fails with ConvertError, FileCreateError or WriteError (a failing notes file leaves
 // the hour file unwritten).
-void saveDayPage(const QString& directory, const QString& extension, const QString& dateText,
-    const DayPage& page);
+void saveDayPage(
+    const QString& directory, const QString& extension, const QString& dateText, const DayPage& page);
 
 // Deletes the files of the days from 365 days before today up to destroyDelay + 1 days before
 // today, in any letter case; failed deletions are skipped. Nothing happens for destroyDelay 365.

@@ -10,9 +10,9 @@ struct ZoneRect {
 
 enum class PadZone { None, PriorCorner, NextCorner, DateZone };
 
-inline constexpr ZoneRect kPriorCorner { 1, 249, 36, 269 };
-inline constexpr ZoneRect kNextCorner { 349, 249, 384, 269 };
-inline constexpr ZoneRect kDateZone { 105, 20, 165, 75 };
+inline constexpr ZoneRect kPriorCorner {1, 249, 36, 269};
+inline constexpr ZoneRect kNextCorner {349, 249, 384, 269};
+inline constexpr ZoneRect kDateZone {105, 20, 165, 75};
 
 bool PointInRect(int x, int y, const ZoneRect& rect);
 

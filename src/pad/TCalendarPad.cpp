@@ -304,9 +304,7 @@ QStringList TCalendarPad::memoLines() const
     // width less the document margins), so every wrap point becomes a line break. Laying
     // out here also works while the memo has never been shown.
     const QTextDocument* document = m_memo->document();
-    const qreal width = m_memo->viewport()->isVisible()
-        ? m_memo->viewport()->width()
-        : m_memo->width();
+    const qreal width = m_memo->viewport()->isVisible() ? m_memo->viewport()->width() : m_memo->width();
     const qreal lineWidth = std::max<qreal>(1, width - 2 * document->documentMargin());
     QTextOption option = document->defaultTextOption();
     option.setWrapMode(m_memo->wordWrapMode());

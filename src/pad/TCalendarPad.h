@@ -179,6 +179,6 @@ private:
     QTimer* m_minuteTimer = nullptr;
     QMetaObject::Connection m_focusConnection;
     bool m_unsavedEdits = false;
-    bool m_filling = false;       // the editors are being filled from the files, not typed into
+    bool m_filling = false; // the editors are being filled from the files, not typed into
     bool m_reloadPending = false; // a date change came while hidden: load when shown
 };

@@ -10,10 +10,10 @@
 #include "pad/PagePainter.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
 #include "platform/core/Clock.h"
-#include "platform/gui/Cursors.h"
 #include "platform/core/DateText.h"
-#include "platform/gui/ErrorDisplay.h"
 #include "platform/core/Errors.h"
+#include "platform/gui/Cursors.h"
+#include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Sound.h"
 
 #include <QApplication>
@@ -126,15 +126,15 @@ void TCalendarPad::drawPage(PagePainter& page)
     const QColor boxColor = colorFromTColor(m_dateBackgroundColor);
     page.drawDateBox(boxColor);
     page.drawText(
-        { 133, 20 }, Anchor::Centre, pageFont(28, true), colorFromTColor(m_dateColor), boxColor, DayText);
+        {133, 20}, Anchor::Centre, pageFont(28, true), colorFromTColor(m_dateColor), boxColor, DayText);
     page.drawText(
-        { 133, 60 }, Anchor::Centre, pageFont(8, false), colorFromTColor(m_dayColor), boxColor, WeekDayText);
+        {133, 60}, Anchor::Centre, pageFont(8, false), colorFromTColor(m_dayColor), boxColor, WeekDayText);
     page.drawText(
-        { 60, 55 }, Anchor::Centre, pageFont(11, true), colorFromTColor(m_monthColor), Qt::white, MonthText);
+        {60, 55}, Anchor::Centre, pageFont(11, true), colorFromTColor(m_monthColor), Qt::white, MonthText);
     page.drawText(
-        { 60, 20 }, Anchor::Centre, pageFont(20, true), colorFromTColor(m_yearColor), Qt::white, YearText);
+        {60, 20}, Anchor::Centre, pageFont(20, true), colorFromTColor(m_yearColor), Qt::white, YearText);
     page.drawText(
-        { 165, 250 }, Anchor::Right, pageFont(8, false), colorFromTColor(m_dayWeekColor), Qt::white, footer);
+        {165, 250}, Anchor::Right, pageFont(8, false), colorFromTColor(m_dayWeekColor), Qt::white, footer);
 }
 
 void TCalendarPad::reportBadDateOnce(const QString& message)
@@ -158,7 +158,7 @@ void TCalendarPad::drawHours(PagePainter& page)
     refreshHourMarks();
     HourRows rows;
     for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = { m_hourLabels[i], m_hourMarked[i] };
+        rows[i] = {m_hourLabels[i], m_hourMarked[i]};
     page.drawHourColumn(rows, colorFromTColor(m_timeColor), colorFromTColor(m_currentTimeColor));
 }
 

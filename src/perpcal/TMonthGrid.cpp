@@ -24,7 +24,7 @@ TMonthGrid::TMonthGrid(QWidget* parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     QFont f;
-    f.setFamilies({ QStringLiteral("Arial"), QStringLiteral("Liberation Sans") });
+    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     f.setPixelSize(11);
     f.setHintingPreference(QFont::PreferFullHinting);
     setFont(f);

@@ -5,8 +5,8 @@
 #include "dates/DateArith.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
-#include "platform/gui/ErrorDisplay.h"
 #include "platform/core/Errors.h"
+#include "platform/gui/ErrorDisplay.h"
 
 #include <QFile>
 #include <QShowEvent>
@@ -22,7 +22,7 @@ constexpr int ListItemHeight = 16;
 QFont arialFont(int pixelSize)
 {
     QFont f;
-    f.setFamilies({ QStringLiteral("Arial"), QStringLiteral("Liberation Sans") });
+    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     f.setPixelSize(pixelSize);
     return f;
 }
@@ -43,7 +43,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return { QStyledItemDelegate::sizeHint(option, index).width(), ListItemHeight };
+        return {QStyledItemDelegate::sizeHint(option, index).width(), ListItemHeight};
     }
 };
 

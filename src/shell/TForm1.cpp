@@ -192,5 +192,6 @@ void TForm1::Sitewebtlchargement1Click(QObject*)
 
 void TForm1::Autreslogiciels1Click(QObject*)
 {
-    platform::reportErrors([this] { platform::startProgram(m_startDirectory + QStringLiteral("korvane.exe")); });
+    platform::reportErrors(
+        [this] { platform::startProgram(m_startDirectory + QStringLiteral("korvane.exe")); });
 }

@@ -71,6 +71,6 @@ private:
     std::unique_ptr<Ui::TForm1> m_ui;
     QString m_startDirectory;
     Tapropos* m_about = nullptr;
-    bool m_closing = false;       // a close sequence is running
+    bool m_closing = false; // a close sequence is running
     bool m_closeApproved = false; // the session end already ran the close sequence
 };

@@ -3,9 +3,9 @@
 #include "controls/TBmpAnime.h"
 #include "controls/TMagicLabel.h"
 #include "controls/TSpecialLabel.h"
+#include "platform/core/IniFile.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
-#include "platform/core/IniFile.h"
 #include "platform/gui/Shell.h"
 #include "shell/DownloadPage.h"
 
@@ -111,12 +111,12 @@ void Tapropos::buildControls()
 {
     const QCursor hand = platform::cursorFor(platform::crTopHand);
 
-    MagicLabel2 = magicLabel(this, "MagicLabel2", {30, 92, 254, 48}, FreeUseLine,
-        fontOf(QStringLiteral("Arial"), 13), Black);
+    MagicLabel2 = magicLabel(
+        this, "MagicLabel2", {30, 92, 254, 48}, FreeUseLine, fontOf(QStringLiteral("Arial"), 13), Black);
     MagicLabel2->setTransparent(true);
 
-    MagicLabel1 = magicLabel(this, "MagicLabel1", {45, 200, 111, 51}, QStringLiteral("Site web téléchargement"),
-        fontOf(QStringLiteral("Comic Sans MS"), 16), Black);
+    MagicLabel1 = magicLabel(this, "MagicLabel1", {45, 200, 111, 51},
+        QStringLiteral("Site web téléchargement"), fontOf(QStringLiteral("Comic Sans MS"), 16), Black);
     MagicLabel1->setCursor(hand);
     connect(MagicLabel1, &RaisedText::clicked, this, [this] { BmpAnime2Click(MagicLabel1); });
 
@@ -127,8 +127,8 @@ void Tapropos::buildControls()
 
     MagicLabel4 = magicLabel(this, "MagicLabel4", {54, 275, 206, 26}, ContactAddress,
         fontOf(QStringLiteral("Arial"), 16, true), Blue);
-    MagicLabel5 = magicLabel(this, "MagicLabel5", {54, 260, 206, 21}, QStringLiteral("Si vous avez des questions"),
-        fontOf(QStringLiteral("Arial"), 13), Black);
+    MagicLabel5 = magicLabel(this, "MagicLabel5", {54, 260, 206, 21},
+        QStringLiteral("Si vous avez des questions"), fontOf(QStringLiteral("Arial"), 13), Black);
     MagicLabel5->setTransparent(true);
 
     tf2 = new QLabel(this);
@@ -140,8 +140,8 @@ void Tapropos::buildControls()
     // A plain picture has no click of its own.
     tf2->installEventFilter(this);
 
-    SpecialLabel2 = specialLabel(this, "SpecialLabel2", {53, 61, 207, 15}, MakerLine,
-        fontOf(QStringLiteral("Arial"), 11), Black, 1);
+    SpecialLabel2 = specialLabel(
+        this, "SpecialLabel2", {53, 61, 207, 15}, MakerLine, fontOf(QStringLiteral("Arial"), 11), Black, 1);
     SpecialLabel1 = specialLabel(this, "SpecialLabel1", {61, -9, 192, 69}, QStringLiteral("Tavel 99"),
         fontOf(QStringLiteral("Comic Sans MS"), 48, true), Red, 2);
 

@@ -83,15 +83,18 @@ private slots:
         QTest::addColumn<QList<int>>("frames");
         const QStringList abc {"A", "B", "C"};
         const QList<int> same {0, 1, 2};
-        QTest::newRow("Move(0,2) swaps, B stays") << "Move" << 0 << 2 << QStringList {"C", "B", "A"} << QList<int> {2, 1, 0};
+        QTest::newRow("Move(0,2) swaps, B stays")
+            << "Move" << 0 << 2 << QStringList {"C", "B", "A"} << QList<int> {2, 1, 0};
         QTest::newRow("Move(1,1) does nothing") << "Move" << 1 << 1 << abc << same;
         QTest::newRow("Exchange(0,1) swaps captions only")
             << "Exchange" << 0 << 1 << QStringList {"B", "A", "C"} << same;
-        QTest::newRow("Insert at Count appends") << "Insert" << 3 << 0 << QStringList {"A", "B", "C", "N"}
-                                                 << QList<int> {0, 1, 2, -1};
-        QTest::newRow("Insert at 0") << "Insert" << 0 << 0 << QStringList {"N", "A", "B", "C"} << QList<int> {-1, 0, 1, 2};
+        QTest::newRow("Insert at Count appends")
+            << "Insert" << 3 << 0 << QStringList {"A", "B", "C", "N"} << QList<int> {0, 1, 2, -1};
+        QTest::newRow("Insert at 0") << "Insert" << 0 << 0 << QStringList {"N", "A", "B", "C"}
+                                     << QList<int> {-1, 0, 1, 2};
         QTest::newRow("Delete(1)") << "Delete" << 1 << 0 << QStringList {"A", "C"} << QList<int> {0, 2};
-        QTest::newRow("Strings write keeps the bitmap") << "Strings" << 2 << 0 << QStringList {"A", "B", "N"} << same;
+        QTest::newRow("Strings write keeps the bitmap")
+            << "Strings" << 2 << 0 << QStringList {"A", "B", "N"} << same;
         QTest::newRow("Objects write has no effect") << "Objects" << 0 << 0 << abc << same;
         QTest::newRow("Move past the end") << "Move" << 0 << 3 << QStringList {} << same;
         QTest::newRow("Move from -1") << "Move" << -1 << 0 << QStringList {} << same;
@@ -244,7 +247,8 @@ private slots:
         anime.setActive(false);
         anime.resize(10, 8);
         const QImage shot = anime.grab().toImage();
-        for (QPoint corner : {QPoint(0, 0), QPoint(9, 0), QPoint(0, 7), QPoint(9, 7), QPoint(5, 0), QPoint(0, 4)})
+        for (QPoint corner :
+            {QPoint(0, 0), QPoint(9, 0), QPoint(0, 7), QPoint(9, 7), QPoint(5, 0), QPoint(0, 4)})
             QCOMPARE(QColor(shot.pixel(corner)), QColor(Qt::black));
         QCOMPARE(QColor(shot.pixel(1, 1)), QColor(Qt::white));
         QCOMPARE(QColor(shot.pixel(8, 6)), QColor(Qt::white));
@@ -256,7 +260,7 @@ private slots:
         QTest::addColumn<bool>("center");
         QTest::addColumn<bool>("stretch");
         QTest::addColumn<int>("firstColumn"); // the frame column seen at x = 0
-        QTest::addColumn<int>("lastColumn");  // and at x = 38
+        QTest::addColumn<int>("lastColumn"); // and at x = 38
         QTest::newRow("at 0, 0") << false << false << 0 << 38;
         QTest::newRow("centred wider frame starts at -5, not -6") << true << false << 5 << 43;
         QTest::newRow("stretched over the client area") << false << true << 0 << 49;
@@ -281,7 +285,8 @@ private slots:
         anime.setStretch(stretch);
         const QImage shot = anime.grab().toImage();
         QCOMPARE(qRed(shot.pixel(0, 20)), 4 * firstColumn);
-        QVERIFY2(qAbs(qRed(shot.pixel(38, 20)) - 4 * lastColumn) <= 4, qPrintable(QString::number(qRed(shot.pixel(38, 20)))));
+        QVERIFY2(qAbs(qRed(shot.pixel(38, 20)) - 4 * lastColumn) <= 4,
+            qPrintable(QString::number(qRed(shot.pixel(38, 20)))));
     }
 
     void whichWritesRepaint_data()
@@ -349,8 +354,10 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("speed");
         QTest::addColumn<QRect>("geometry");
-        QTest::newRow("floppy") << ":/anim/floppy.frm" << "BmpAnime17" << 36 << QSize(50, 40) << 50 << QRect(191, 160, 50, 40);
-        QTest::newRow("globe") << ":/anim/globe.frm" << "BmpAnime2" << 12 << QSize(39, 42) << 80 << QRect(83, 158, 39, 42);
+        QTest::newRow("floppy") << ":/anim/floppy.frm"
+                                << "BmpAnime17" << 36 << QSize(50, 40) << 50 << QRect(191, 160, 50, 40);
+        QTest::newRow("globe") << ":/anim/globe.frm"
+                               << "BmpAnime2" << 12 << QSize(39, 42) << 80 << QRect(83, 158, 39, 42);
     }
     void committedAnimations()
     {
@@ -374,7 +381,8 @@ private slots:
             QCOMPARE(bmp.size(), size);
             QCOMPARE(bmp.format(), QImage::Format_Indexed8);
             for (int j = 0; j < i; ++j)
-                QVERIFY2(bmp != anime.frames().at(j)->Bmp(), qPrintable(QString("frames %1 and %2").arg(j).arg(i)));
+                QVERIFY2(bmp != anime.frames().at(j)->Bmp(),
+                    qPrintable(QString("frames %1 and %2").arg(j).arg(i)));
         }
         // Storing again reproduces the committed form byte for byte.
         QCOMPARE(anime.saveToStoredForm(), resource(path));
@@ -398,7 +406,7 @@ private slots:
             QCOMPARE(data.size(), 3162);
             QCOMPARE(qFromLittleEndian<quint32>(data.constData()), 3158u);
             QVERIFY(data.mid(4).startsWith("BM"));
-            QCOMPARE(qFromLittleEndian<quint32>(data.constData() + 6), 3158u);  // file size
+            QCOMPARE(qFromLittleEndian<quint32>(data.constData() + 6), 3158u); // file size
             QCOMPARE(qFromLittleEndian<quint32>(data.constData() + 14), 1078u); // pixel bits
             QCOMPARE(qFromLittleEndian<quint16>(data.constData() + 32), quint16(8)); // bits per pixel
         }

@@ -151,8 +151,8 @@ void TestLabels::constructionDefaults()
     QFETCH(QString, kind);
     QFETCH(QSize, size);
     // Unparented, as a stored form creates them before it places them.
-    std::unique_ptr<RaisedText> label(kind == u"special" ? static_cast<RaisedText*>(new TSpecialLabel)
-                                                         : new TMagicLabel);
+    std::unique_ptr<RaisedText> label(
+        kind == u"special" ? static_cast<RaisedText*>(new TSpecialLabel) : new TMagicLabel);
     QCOMPARE(label->size(), size);
     QCOMPARE(label->property("Blink").toBool(), false);
     QCOMPARE(label->property("BlinkSpeed").toInt(), 50);
@@ -203,7 +203,8 @@ void TestLabels::copiesLieAtTheirOffsets_data()
     QTest::newRow("negative distances move the copies the other way")
         << m << tavel << false << true << true << -1 << -2 << kSilver << kGray << true;
     QTest::newRow("a long word is clipped to each copy's rectangle")
-        << m << QStringLiteral("WWWWWWWWWWWWWWWW") << false << true << true << 1 << 1 << kSilver << kGray << true;
+        << m << QStringLiteral("WWWWWWWWWWWWWWWW") << false << true << true << 1 << 1 << kSilver << kGray
+        << true;
     QTest::newRow("disabled: every copy grey text")
         << m << tavel << false << true << true << 1 << 1 << kSilver << kGray << false;
     QTest::newRow("special, About title: shadow at (2,2)")
@@ -264,8 +265,7 @@ void TestLabels::copiesLieAtTheirOffsets()
         int offset;
         QColor color;
     };
-    const Copy copies[] = {
-        {bottom, td + bd, bottomColor}, {top, 0, kWhite}, {true, td, face}};
+    const Copy copies[] = {{bottom, td + bd, bottomColor}, {top, 0, kWhite}, {true, td, face}};
     QImage expected = filled(actual.size(), kBackground);
     for (const Copy& copy : copies) {
         if (!copy.drawn)
@@ -366,16 +366,22 @@ void TestLabels::writesRedrawAtOnceOrLater_data()
         QTest::newRow(k + "RaisedTop unchanged") << kind << QByteArray("RaisedTop") << QVariant(true) << true;
         QTest::newRow(k + "RaisedBottom") << kind << QByteArray("RaisedBottom") << QVariant(false) << true;
         QTest::newRow(k + "RaisedTopColor") << kind << QByteArray("RaisedTopColor") << QVariant(kRed) << true;
-        QTest::newRow(k + "RaisedBottomColor") << kind << QByteArray("RaisedBottomColor") << QVariant(kRed) << true;
-        QTest::newRow(k + "RaisedTopDistance") << kind << QByteArray("RaisedTopDistance") << QVariant(3) << true;
-        QTest::newRow(k + "RaisedBottomDistance") << kind << QByteArray("RaisedBottomDistance") << QVariant(-3) << true;
+        QTest::newRow(k + "RaisedBottomColor")
+            << kind << QByteArray("RaisedBottomColor") << QVariant(kRed) << true;
+        QTest::newRow(k + "RaisedTopDistance")
+            << kind << QByteArray("RaisedTopDistance") << QVariant(3) << true;
+        QTest::newRow(k + "RaisedBottomDistance")
+            << kind << QByteArray("RaisedBottomDistance") << QVariant(-3) << true;
         QTest::newRow(k + "Blink off") << kind << QByteArray("Blink") << QVariant(false) << true;
         QTest::newRow(k + "BlinkColor") << kind << QByteArray("BlinkColor") << QVariant(kWhite) << false;
         QTest::newRow(k + "BlinkTopColor") << kind << QByteArray("BlinkTopColor") << QVariant(kRed) << false;
-        QTest::newRow(k + "BlinkBottomColor") << kind << QByteArray("BlinkBottomColor") << QVariant(kRed) << false;
-        QTest::newRow(k + "BlinkTransparent") << kind << QByteArray("BlinkTransparent") << QVariant(false) << false;
+        QTest::newRow(k + "BlinkBottomColor")
+            << kind << QByteArray("BlinkBottomColor") << QVariant(kRed) << false;
+        QTest::newRow(k + "BlinkTransparent")
+            << kind << QByteArray("BlinkTransparent") << QVariant(false) << false;
     }
-    QTest::newRow("special: AutomaticSize") << QStringLiteral("special") << QByteArray("AutomaticSize") << QVariant(true) << true;
+    QTest::newRow("special: AutomaticSize")
+        << QStringLiteral("special") << QByteArray("AutomaticSize") << QVariant(true) << true;
 }
 
 void TestLabels::writesRedrawAtOnceOrLater()

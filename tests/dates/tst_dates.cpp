@@ -43,7 +43,7 @@ private slots:
     void weekNumberUnderOtherFormat();
 
 private:
-    ScopedRegional m_regional{QStringLiteral("fr"), QStringLiteral("dd/MM/yyyy")};
+    ScopedRegional m_regional {QStringLiteral("fr"), QStringLiteral("dd/MM/yyyy")};
 };
 
 void TstDates::zeroPad_data()
@@ -192,8 +192,8 @@ void TstDates::shiftOntoMissingLeapDayFails()
 {
     QFETCH(QString, from);
     QFETCH(int, count);
-    QVERIFY_THROWS_EXCEPTION(platform::DateEncodeError,
-        count > 0 ? NextDate(from, count) : PriorDate(from, -count));
+    QVERIFY_THROWS_EXCEPTION(
+        platform::DateEncodeError, count > 0 ? NextDate(from, count) : PriorDate(from, -count));
 }
 
 void TstDates::unreadableTextFailsEverywhere()

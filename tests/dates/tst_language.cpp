@@ -103,28 +103,29 @@ void TstLanguage::nameTables_data()
     QTest::addColumn<QStringList>("shortDays");
     QTest::addColumn<QStringList>("months");
     QTest::addColumn<QStringList>("shortMonths");
-    QTest::newRow("English") << laEnglish
-        << split("Sunday,Monday,Tuesday,Wednesday,Thursday,Friday,Saturday")
+    QTest::newRow("English")
+        << laEnglish << split("Sunday,Monday,Tuesday,Wednesday,Thursday,Friday,Saturday")
         << split("Sun,Mon,Tue,Wed,Thu,Fri,Sat")
         << split("January,February,March,April,May,June,July,August,September,October,November,December")
         << split("Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec");
-    QTest::newRow("German") << laGerman
-        << split("Sonntag,Montag,Dienstag,Mittwoch,Donnerstag,Freitag,Samstag")
+    QTest::newRow("German")
+        << laGerman << split("Sonntag,Montag,Dienstag,Mittwoch,Donnerstag,Freitag,Samstag")
         << split("Son,Mon,Die,Mit,Don,Fre,Sam")
         << split("Januar,Februar,März,April,Mai,Juni,Juli,August,September,Oktober,November,Dezember")
         << split("Jan,Feb,Mär,Apr,Mai,Jun,Jul,Aug,Sep,Okt,Nov,Dez");
-    QTest::newRow("French") << laFrench
-        << split("Dimanche,Lundi,Mardi,Mercredi,Jeudi,Vendredi,Samedi")
+    QTest::newRow("French")
+        << laFrench << split("Dimanche,Lundi,Mardi,Mercredi,Jeudi,Vendredi,Samedi")
         << split("Dim,Lun,Mar,Mer,Jeu,Ven,Sam")
         << split("Janvier,Février,Mars,Avril,Mai,Juin,Juillet,Août,Septembre,Octobre,Novembre,Décembre")
         << split("Jan,Fév,Mar,Avr,Mai,Jui,Jui,Aoû,Sep,Oct,Nov,Déc");
-    QTest::newRow("Italian, no accents on the days") << laItalian
-        << split("Domenica,Lunedi,Martedi,Mercoledi,Giovedi,Venerdi,Sabato")
+    QTest::newRow("Italian, no accents on the days")
+        << laItalian << split("Domenica,Lunedi,Martedi,Mercoledi,Giovedi,Venerdi,Sabato")
         << split("Dom,Lun,Mar,Mer,Gio,Ven,Sab")
-        << split("Gennaio,Febbraio,Marzo,Aprile,Maggio,Giugno,Luglio,Agosto,Settembre,Ottobre,Novembre,Dicembre")
+        << split("Gennaio,Febbraio,Marzo,Aprile,Maggio,Giugno,Luglio,Agosto,Settembre,Ottobre,Novembre,"
+                 "Dicembre")
         << split("Gen,Feb,Mar,Apr,Mag,Giu,Lug,Ago,Set,Ott,Nov,Dic");
-    QTest::newRow("Spanish, Sálbado as always written") << laSpanish
-        << split("Domingo,Lunes,Martes,Miércoles,Jueves,Viernes,Sálbado")
+    QTest::newRow("Spanish, Sálbado as always written")
+        << laSpanish << split("Domingo,Lunes,Martes,Miércoles,Jueves,Viernes,Sálbado")
         << split("Dom,Lun,Mar,Mié,Jue,Vie,Sál")
         << split("Enero,Febrero,Marzo,Abril,Mayo,Junio,Julio,Agosto,Septiembre,Octubre,Noviembre,Diciembre")
         << split("Ene,Feb,Mar,Abr,May,Jun,Jul,Ago,Sep,Oct,Nov,Dic");
@@ -153,8 +154,9 @@ void TstLanguage::namesFitTheirFields()
     for (const TLanguage language : {laEnglish, laGerman, laFrench, laItalian, laSpanish}) {
         for (int i = 1; i <= 12; ++i) {
             const QStringList names = i <= 7
-                ? QStringList{DayName(i, language), ShortDayName(i, language), MonthName(i, language), ShortMonthName(i, language)}
-                : QStringList{MonthName(i, language), ShortMonthName(i, language)};
+                ? QStringList {DayName(i, language), ShortDayName(i, language), MonthName(i, language),
+                    ShortMonthName(i, language)}
+                : QStringList {MonthName(i, language), ShortMonthName(i, language)};
             for (qsizetype n = 0; n < names.size(); ++n) {
                 const QString& name = names.at(n);
                 QVERIFY2(latin1(name), qPrintable(name));
@@ -186,7 +188,7 @@ void TstLanguage::padWords()
     QFETCH(TLanguage, language);
     QFETCH(QStringList, words);
     const PadWords w = PadWordsFor(language);
-    QCOMPARE((QStringList{w.DayWord, w.WeekWord, w.PriorHint, w.NextHint, w.GoHint}), words);
+    QCOMPARE((QStringList {w.DayWord, w.WeekWord, w.PriorHint, w.NextHint, w.GoHint}), words);
 
     // laDefault takes the system's row; a language outside the five takes the English one.
     ScopedRegional dutch(QStringLiteral("NLD"));
@@ -237,13 +239,16 @@ void TstLanguage::installDateNames()
     QCOMPARE(heading, split("Lun,Mar,Mer,Gio,Ven,Sab,Dom"));
 
     const QDate friday(1998, 3, 6);
-    QCOMPARE(platform::formatDate(friday, QStringLiteral("dddd d MMMM yyyy")), QStringLiteral("Venerdi 6 Marzo 1998"));
+    QCOMPARE(platform::formatDate(friday, QStringLiteral("dddd d MMMM yyyy")),
+        QStringLiteral("Venerdi 6 Marzo 1998"));
     QCOMPARE(platform::formatDate(friday, QStringLiteral("ddd dd MMM")), QStringLiteral("Ven 06 Mar"));
 
     // The names stay until the next install, which replaces every entry.
     InstallDateNames(laSpanish);
-    QCOMPARE(platform::formatDate(QDate(1998, 3, 7), QStringLiteral("dddd, ddd")), QString::fromUtf8("Sálbado, Sál"));
-    QCOMPARE(platform::formatDate(QDate(1998, 3, 4), QStringLiteral("MMMM: ddd")), QString::fromUtf8("Marzo: Mié"));
+    QCOMPARE(platform::formatDate(QDate(1998, 3, 7), QStringLiteral("dddd, ddd")),
+        QString::fromUtf8("Sálbado, Sál"));
+    QCOMPARE(platform::formatDate(QDate(1998, 3, 4), QStringLiteral("MMMM: ddd")),
+        QString::fromUtf8("Marzo: Mié"));
 }
 
 void TstLanguage::installDateNamesResolvesDefault()

@@ -55,12 +55,24 @@ void TstDayNotes::dayFileKey_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("key");
-    QTest::newRow("day first") << "dd/MM/yyyy" << "06/03/1998" << "060398";
-    QTest::newRow("month first reads the same text as 3 June") << "MM/dd/yyyy" << "06/03/1998" << "030698";
-    QTest::newRow("year first, key still day first") << "yyyy-MM-dd" << "1998-03-06" << "060398";
-    QTest::newRow("end of 2000") << "dd/MM/yyyy" << "31/12/2000" << "311200";
-    QTest::newRow("start of 2001") << "dd/MM/yyyy" << "01/01/2001" << "010101";
-    QTest::newRow("a century later shares the key") << "dd/MM/yyyy" << "06/03/2098" << "060398";
+    QTest::newRow("day first") << "dd/MM/yyyy"
+                               << "06/03/1998"
+                               << "060398";
+    QTest::newRow("month first reads the same text as 3 June") << "MM/dd/yyyy"
+                                                               << "06/03/1998"
+                                                               << "030698";
+    QTest::newRow("year first, key still day first") << "yyyy-MM-dd"
+                                                     << "1998-03-06"
+                                                     << "060398";
+    QTest::newRow("end of 2000") << "dd/MM/yyyy"
+                                 << "31/12/2000"
+                                 << "311200";
+    QTest::newRow("start of 2001") << "dd/MM/yyyy"
+                                   << "01/01/2001"
+                                   << "010101";
+    QTest::newRow("a century later shares the key") << "dd/MM/yyyy"
+                                                    << "06/03/2098"
+                                                    << "060398";
 }
 
 void TstDayNotes::dayFileKey()
@@ -102,15 +114,15 @@ void TstDayNotes::savedBytes_data()
     QTest::newRow("empty page: 0 and 34 bytes")
         << QStringList() << hours({}) << QByteArray("") << crlfLines(17);
     QTest::newRow("every line ends with CR LF")
-        << QStringList{"Dentiste", "", "appeler Marc"} << hours({{1, "lever"}, {17, "fin"}})
+        << QStringList {"Dentiste", "", "appeler Marc"} << hours({{1, "lever"}, {17, "fin"}})
         << QByteArray("Dentiste\r\n\r\nappeler Marc\r\n")
         << QByteArray("lever\r\n") + crlfLines(15) + "fin\r\n";
     QTest::newRow("accented text in UTF-8")
-        << QStringList{QString::fromUtf8("Août, très bien")} << hours({{2, QString::fromUtf8("réunion")}})
+        << QStringList {QString::fromUtf8("Août, très bien")} << hours({{2, QString::fromUtf8("réunion")}})
         << QByteArray("Ao\xc3\xbbt, tr\xc3\xa8s bien\r\n")
         << QByteArray("\r\nr\xc3\xa9union\r\n") + crlfLines(15);
     QTest::newRow("fewer than 17 hours are filled up")
-        << QStringList() << QStringList{"a", "b"} << QByteArray("")
+        << QStringList() << QStringList {"a", "b"} << QByteArray("")
         << QByteArray("a\r\nb\r\n") + crlfLines(15);
 }
 
@@ -143,15 +155,15 @@ void TstDayNotes::readRules_data()
 
     const QByteArray none;
     QTest::newRow("no files: everything empty") << none << none << QStringList() << hours({});
-    QTest::newRow("notes only") << QByteArray("un\r\ndeux\r\n") << none
-                                << QStringList{"un", "deux"} << hours({});
-    QTest::newRow("hours only") << none << QByteArray("\r\n\r\nneuf heures\r\n")
-                                << QStringList() << hours({{3, "neuf heures"}});
+    QTest::newRow("notes only") << QByteArray("un\r\ndeux\r\n") << none << QStringList {"un", "deux"}
+                                << hours({});
+    QTest::newRow("hours only") << none << QByteArray("\r\n\r\nneuf heures\r\n") << QStringList()
+                                << hours({{3, "neuf heures"}});
     QTest::newRow("lone LF, lone CR, last line unterminated")
-        << QByteArray("a\nb\rc\r\n\nd") << none << QStringList{"a", "b", "c", "", "d"} << hours({});
+        << QByteArray("a\nb\rc\r\n\nd") << none << QStringList {"a", "b", "c", "", "d"} << hours({});
     QTest::newRow("a zero byte ends the text")
         << QByteArray("avant\r\nmi") + QByteArray(1, '\0') + "lieu\r\napres" << none
-        << QStringList{"avant", "mi"} << hours({});
+        << QStringList {"avant", "mi"} << hours({});
     QTest::newRow("20 hour lines: the first 17 count")
         << none << QByteArray("h1\r\n") + crlfLines(15) + "h17\r\nh18\r\nh19\r\nh20\r\n"
         << QStringList() << hours({{1, "h1"}, {17, "h17"}});
@@ -159,7 +171,7 @@ void TstDayNotes::readRules_data()
         << none << QByteArray("a\r\nb\r\nc") << QStringList() << hours({{1, "a"}, {2, "b"}, {3, "c"}});
     QTest::newRow("not UTF-8: read as Windows-1252")
         << QByteArray("Ao\xfbt \x80 \x93ok\x94\r\n") << QByteArray("caf\xe9\r\n")
-        << QStringList{QString::fromUtf8("Août € “ok”")} << hours({{1, QString::fromUtf8("café")}});
+        << QStringList {QString::fromUtf8("Août € “ok”")} << hours({{1, QString::fromUtf8("café")}});
 }
 
 void TstDayNotes::readRules()
@@ -188,7 +200,7 @@ void TstDayNotes::letterCaseOfStoredNames()
     writeBytes(dir.filePath("060398n.TAV"), "copie\r\n");
     writeBytes(dir.filePath("060398t.tav"), "huit\r\n");
     DayPage page = daynotes::loadDayPage(dir.path(), "tav", "06/03/1998");
-    QCOMPARE(page.notes, QStringList{"copie"});
+    QCOMPARE(page.notes, QStringList {"copie"});
     QCOMPARE(page.hours.first(), QStringLiteral("huit"));
 
     // A save writes the exact spelling, which then wins over the copy; a directory given
@@ -197,7 +209,7 @@ void TstDayNotes::letterCaseOfStoredNames()
     QVERIFY(QFile::exists(dir.filePath("060398N.tav")));
     QVERIFY(QFile::exists(dir.filePath("060398T.tav")));
     page = daynotes::loadDayPage(dir.path(), "tav", "06/03/1998");
-    QCOMPARE(page.notes, QStringList{"nouveau"});
+    QCOMPARE(page.notes, QStringList {"nouveau"});
     QCOMPARE(page.hours.first(), QStringLiteral("neuf"));
 }
 
@@ -316,8 +328,8 @@ void TstDayNotes::purgeReachesEverySpelling()
     for (const char* name : {"020499N.tav", "020499n.tav", "020499T.TAV", "020300n.tav", "020499N.txt"})
         writeBytes(dir.filePath(QString::fromLatin1(name)), "x");
     daynotes::PurgeOldNotes(dir.path(), "tav", 30);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
-        (QStringList{"020300n.tav", "020499N.txt"}));
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList {"020300n.tav", "020499N.txt"}));
 }
 
 QTEST_GUILESS_MAIN(TstDayNotes)

@@ -1,8 +1,8 @@
 #include "daynotes/DayNoteFiles.h"
 #include "pad/TCalendarPad.h"
-#include "platform/gui/ErrorDisplay.h"
 #include "platform/core/Errors.h"
 #include "platform/core/TextLines.h"
+#include "platform/gui/ErrorDisplay.h"
 
 #include "TestFiles.h"
 #include "TestSupport.h"
@@ -167,21 +167,32 @@ void TstCalendarPad::setterRules_data()
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<bool>("repaints");
 
-    QTest::newRow("ExtensionFile tav") << QByteArray("ExtensionFile") << QVariant("tav") << QVariant("tav") << false;
-    QTest::newRow("ExtensionFile empty") << QByteArray("ExtensionFile") << QVariant("") << QVariant("") << false;
-    QTest::newRow("ExtensionFile 4 letters refused") << QByteArray("ExtensionFile") << QVariant("text") << QVariant("000") << false;
+    QTest::newRow("ExtensionFile tav")
+        << QByteArray("ExtensionFile") << QVariant("tav") << QVariant("tav") << false;
+    QTest::newRow("ExtensionFile empty")
+        << QByteArray("ExtensionFile") << QVariant("") << QVariant("") << false;
+    QTest::newRow("ExtensionFile 4 letters refused")
+        << QByteArray("ExtensionFile") << QVariant("text") << QVariant("000") << false;
     QTest::newRow("StartTime 0") << QByteArray("StartTime") << QVariant(0) << QVariant(0) << true;
     QTest::newRow("StartTime 23") << QByteArray("StartTime") << QVariant(23) << QVariant(23) << true;
-    QTest::newRow("StartTime -1 refused, still repaints") << QByteArray("StartTime") << QVariant(-1) << QVariant(8) << true;
-    QTest::newRow("StartTime 24 refused, still repaints") << QByteArray("StartTime") << QVariant(24) << QVariant(8) << true;
+    QTest::newRow("StartTime -1 refused, still repaints")
+        << QByteArray("StartTime") << QVariant(-1) << QVariant(8) << true;
+    QTest::newRow("StartTime 24 refused, still repaints")
+        << QByteArray("StartTime") << QVariant(24) << QVariant(8) << true;
     QTest::newRow("DestroyDelay 1") << QByteArray("DestroyDelay") << QVariant(1) << QVariant(1) << true;
     QTest::newRow("DestroyDelay 365") << QByteArray("DestroyDelay") << QVariant(365) << QVariant(365) << true;
-    QTest::newRow("DestroyDelay 0 refused") << QByteArray("DestroyDelay") << QVariant(0) << QVariant(10) << true;
-    QTest::newRow("DestroyDelay 366 refused") << QByteArray("DestroyDelay") << QVariant(366) << QVariant(10) << true;
-    QTest::newRow("DateBackgroundColor") << QByteArray("DateBackgroundColor") << QVariant(0xFF0000u) << QVariant(0xFF0000u) << true;
-    QTest::newRow("Language") << QByteArray("Language") << QVariant::fromValue(laGerman) << QVariant::fromValue(laGerman) << true;
-    QTest::newRow("TimeFieldColor") << QByteArray("TimeFieldColor") << QVariant(0xFFu) << QVariant(0xFFu) << false;
-    QTest::newRow("Directory, plain store") << QByteArray("Directory") << QVariant("/x") << QVariant("/x") << false;
+    QTest::newRow("DestroyDelay 0 refused")
+        << QByteArray("DestroyDelay") << QVariant(0) << QVariant(10) << true;
+    QTest::newRow("DestroyDelay 366 refused")
+        << QByteArray("DestroyDelay") << QVariant(366) << QVariant(10) << true;
+    QTest::newRow("DateBackgroundColor")
+        << QByteArray("DateBackgroundColor") << QVariant(0xFF0000u) << QVariant(0xFF0000u) << true;
+    QTest::newRow("Language") << QByteArray("Language") << QVariant::fromValue(laGerman)
+                              << QVariant::fromValue(laGerman) << true;
+    QTest::newRow("TimeFieldColor") << QByteArray("TimeFieldColor") << QVariant(0xFFu) << QVariant(0xFFu)
+                                    << false;
+    QTest::newRow("Directory, plain store")
+        << QByteArray("Directory") << QVariant("/x") << QVariant("/x") << false;
 }
 
 void TstCalendarPad::setterRules()
@@ -445,9 +456,9 @@ void TstCalendarPad::memoWrapPointsSavedAsLines()
     Fixture f;
     f.show();
     QPlainTextEdit* memo = f.pad->notesMemo();
-    const QString paragraph = QStringLiteral(
-        "Un paragraphe bien plus long que la largeur du memo, tapé d'une seule traite sans "
-        "retour à la ligne, que le memo coupe à sa largeur.");
+    const QString paragraph
+        = QStringLiteral("Un paragraphe bien plus long que la largeur du memo, tapé d'une seule traite sans "
+                         "retour à la ligne, que le memo coupe à sa largeur.");
     memo->setPlainText(paragraph);
     QCoreApplication::processEvents();
     const QTextBlock block = memo->document()->firstBlock();
@@ -491,8 +502,8 @@ void TstCalendarPad::purgeReachesWhatSaveWrote()
     }
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files).size(), 4);
     f.pad->PurgeOldNotes();
-    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files, QDir::Name),
-        (QStringList {"020300N.tav", "020300T.tav"}));
+    QCOMPARE(
+        QDir(f.dir.path()).entryList(QDir::Files, QDir::Name), (QStringList {"020300N.tav", "020300T.tav"}));
 }
 
 QTEST_MAIN(TstCalendarPad)

@@ -130,13 +130,13 @@ void TestPageDrawing::pageTexts_data()
     QTest::addColumn<QString>("footer");
 
     QTest::newRow("French, 6 March 1998")
-        << "06/03/1998" << int(laFrench) << QStringList { "1998", "Mars", "06", "Vendredi" }
+        << "06/03/1998" << int(laFrench) << QStringList {"1998", "Mars", "06", "Vendredi"}
         << "Jour 65 - Semaine 9";
     QTest::newRow("English, first day of 2000")
-        << "01/01/2000" << int(laEnglish) << QStringList { "2000", "January", "01", "Saturday" }
+        << "01/01/2000" << int(laEnglish) << QStringList {"2000", "January", "01", "Saturday"}
         << "Day 1 - Week 52";
     QTest::newRow("German, leap year's last day")
-        << "31/12/2000" << int(laGerman) << QStringList { "2000", "Dezember", "31", "Sonntag" }
+        << "31/12/2000" << int(laGerman) << QStringList {"2000", "Dezember", "31", "Sonntag"}
         << "Tag 366 - Woche 52";
 }
 
@@ -151,7 +151,7 @@ void TestPageDrawing::pageTexts()
     m_pad->setDate(date);
     const QImage image = render(*m_pad);
 
-    QCOMPARE((QStringList { m_pad->YearText, m_pad->MonthText, m_pad->DayText, m_pad->WeekDayText }), texts);
+    QCOMPARE((QStringList {m_pad->YearText, m_pad->MonthText, m_pad->DayText, m_pad->WeekDayText}), texts);
     // The footer hangs from (165, 250) by its right end: its white cell covers exactly the
     // width of the expected text and ends in column 164. Row 250 holds the lower rule.
     QRect footerCell = cell(165, 250, 8, false, footer);
@@ -186,7 +186,7 @@ void TestPageDrawing::dateBoxAndCells()
     QCOMPARE(image.pixelColor(60, 55), QColor(Qt::white)); // month name
 
     // The rules: x 20 to 164 on rows 80 and 250.
-    for (const int y : { 80, 250 }) {
+    for (const int y : {80, 250}) {
         QCOMPARE(image.pixelColor(20, y), QColor(Qt::black));
         QCOMPARE(image.pixelColor(164, y), QColor(Qt::black));
         QCOMPARE(image.pixelColor(19, y), kGrey);
@@ -247,19 +247,19 @@ void TestPageDrawing::hourColumn_data()
     QTest::newRow("German from 20 wraps to 00")
         << 20 << int(laGerman) << "fr" << h24 << QTime(14, 35) << de20 << QList<int> {};
     QTest::newRow("German from 8 at 14:35")
-        << 8 << int(laGerman) << "fr" << h24 << QTime(14, 35) << de8 << QList<int> { 7 };
+        << 8 << int(laGerman) << "fr" << h24 << QTime(14, 35) << de8 << QList<int> {7};
     QTest::newRow("German at 00:10: row 17 is compared with 24")
         << 8 << int(laGerman) << "fr" << h24 << QTime(0, 10) << de8 << QList<int> {};
     QTest::newRow("English from 0 folds after 12")
-        << 0 << int(laEnglish) << "fr" << h24 << QTime(3, 10) << en0 << QList<int> { 4, 16 };
+        << 0 << int(laEnglish) << "fr" << h24 << QTime(3, 10) << en0 << QList<int> {4, 16};
     QTest::newRow("English at 13:20 marks 01:00")
-        << 8 << int(laEnglish) << "fr" << h24 << QTime(13, 20) << en8 << QList<int> { 6 };
+        << 8 << int(laEnglish) << "fr" << h24 << QTime(13, 20) << en8 << QList<int> {6};
     QTest::newRow("English at 14:20 marks none")
         << 8 << int(laEnglish) << "fr" << h24 << QTime(14, 20) << en8 << QList<int> {};
     QTest::newRow("English at 02:20 marks 02:00")
-        << 8 << int(laEnglish) << "fr" << h24 << QTime(2, 20) << en8 << QList<int> { 7 };
+        << 8 << int(laEnglish) << "fr" << h24 << QTime(2, 20) << en8 << QList<int> {7};
     QTest::newRow("default on an English system stays 24-hour")
-        << 8 << int(laDefault) << "en" << h24 << QTime(14, 35) << de8 << QList<int> { 7 };
+        << 8 << int(laDefault) << "en" << h24 << QTime(14, 35) << de8 << QList<int> {7};
     QTest::newRow("hour without leading zero marks none") << 8 << int(laGerman) << "fr"
                                                           << "H:mm:ss" << QTime(9, 5) << de8 << QList<int> {};
 }
@@ -274,7 +274,7 @@ void TestPageDrawing::hourColumn()
     QFETCH(QString, hours);
     QFETCH(QList<int>, marked);
 
-    platform::setRegionalSettings({ systemLanguage, QStringLiteral("dd/MM/yyyy"), timeFormat });
+    platform::setRegionalSettings({systemLanguage, QStringLiteral("dd/MM/yyyy"), timeFormat});
     platform::setFixedDateTime(QDateTime(QDate(1998, 3, 6), now));
     m_pad->setTimeFieldColor(0x808080);
     m_pad->setStartTime(startTime);
@@ -340,7 +340,7 @@ void TestPageDrawing::badDateReportedOnceAndNotDrawn()
         image = render(*m_pad);
     QTest::qWait(20);
 
-    QCOMPARE(errors, QStringList { QStringLiteral("'not a date' is not a valid date") });
+    QCOMPARE(errors, QStringList {QStringLiteral("'not a date' is not a valid date")});
     // No box, no texts, but the hour column is still there.
     // (The memo below y = 85 is white of its own.)
     QCOMPARE(countPixels(image, QRect(0, 0, 200, 80), QColor(255, 0, 0)), 0);
@@ -395,7 +395,7 @@ void TestPageDrawing::defaultPicture()
     const QImage reference = picture.convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.size(), reference.size());
     // Points away from the texts, the hour column and the editors.
-    for (const QPoint point : { QPoint(2, 2), QPoint(384, 275), QPoint(370, 10), QPoint(190, 140) })
+    for (const QPoint point : {QPoint(2, 2), QPoint(384, 275), QPoint(370, 10), QPoint(190, 140)})
         QCOMPARE(image.pixelColor(point * ratio), reference.pixelColor(point * ratio));
 
     // A picture of the user's own stays as it is at any density.

@@ -204,8 +204,7 @@ void TestPointerZones::zones()
     QFETCH(int, zone);
     QFETCH(QString, hint);
 
-    platform::setRegionalSettings(
-        { systemLanguage, QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss") });
+    platform::setRegionalSettings({systemLanguage, QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")});
     m_pad->setLanguage(TLanguage(language));
     // Start from another zone, so the move must clear what the last one set.
     mouse(*m_pad, QEvent::MouseMove, point == kInDateBox ? kInPrior : kInDateBox);
@@ -214,7 +213,7 @@ void TestPointerZones::zones()
     QCOMPARE(int(zoneOf(*m_pad)), zone);
     QCOMPARE(m_pad->toolTip(), hint);
     const int cursors[]
-        = { platform::crDefault, platform::crLeftHand, platform::crRightHand, platform::crTopHand };
+        = {platform::crDefault, platform::crLeftHand, platform::crRightHand, platform::crTopHand};
     QCOMPARE(m_pad->cursor().shape(), platform::cursorFor(cursors[zone]).shape());
 }
 
@@ -291,14 +290,14 @@ void TestPointerZones::pageTurn()
 
     click(*m_pad, corner);
 
-    QCOMPARE(offered, QStringList { proposed });
+    QCOMPARE(offered, QStringList {proposed});
     QCOMPARE(m_pad->Date(), shown);
     // The day left behind is saved whether or not the change went through.
     QCOMPARE(readBytes(file("060398N.tav")), QByteArray("Hello\r\n"));
     QCOMPARE(readBytes(file("060398T.tav")), hourFileWith(3, "meeting"));
     QCOMPARE(m_pad->notesMemo()->toPlainText(), refuse ? QStringLiteral("Hello") : QString());
     const QString sound = m_pad->SoundFileName() + QStringLiteral("|1");
-    QCOMPARE(m_sounds, soundEffect ? QStringList { sound } : QStringList {});
+    QCOMPARE(m_sounds, soundEffect ? QStringList {sound} : QStringList {});
     QVERIFY(m_errors.isEmpty());
 }
 
@@ -391,7 +390,7 @@ void TestPointerZones::doubleClickOnDateZone()
     QCOMPARE(placedAt, m_pad->mapToGlobal(kInDateBox));
     QCOMPARE(languageIn, int(laGerman));
     QVERIFY(savedBeforeOpening);
-    QCOMPARE(offered, QStringList { shown });
+    QCOMPARE(offered, QStringList {shown});
     QCOMPARE(m_pad->Date(), shown);
     QCOMPARE(m_pad->notesMemo()->toPlainText(), memo);
     QCOMPARE(m_pad->focusWidget(), static_cast<QWidget*>(m_pad->notesMemo()));

@@ -126,7 +126,7 @@ void TestPerpetualCalendar::formHasItsLayout()
     QCOMPARE(d.dlg->focusWidget(), d.grid);
 
     // Tab order: grid, month, year, OK, cancel.
-    const QList<QWidget*> named { d.grid, d.month, d.year, d.ok, d.cancel };
+    const QList<QWidget*> named {d.grid, d.month, d.year, d.ok, d.cancel};
     QList<QWidget*> order;
     QWidget* w = d.grid;
     do {
@@ -232,7 +232,7 @@ void TestPerpetualCalendar::typingYearMovesGridDigitByDigit()
     QCOMPARE(d.year->text(), QString());
     QCOMPARE(d.grid->year(), 1981);
 
-    const QList<int> steps { 2, 20, 200, 2005 };
+    const QList<int> steps {2, 20, 200, 2005};
     for (int i = 0; i < steps.size(); ++i) {
         QTest::keyClick(d.year, QStringLiteral("2005").at(i).toLatin1());
         QCOMPARE(d.grid->year(), steps.at(i));
@@ -376,16 +376,16 @@ void TestPerpetualCalendar::followsLanguage_data()
 
     QTest::newRow("German system, default language")
         << "DEU" << laDefault << laGerman << "&Annulieren" << QStringLiteral("März")
-        << QStringList { "Mon", "Die", "Mit", "Don", "Fre", "Sam", "Son" };
+        << QStringList {"Mon", "Die", "Mit", "Don", "Fre", "Sam", "Son"};
     QTest::newRow("Italian on an English system")
         << "en" << laItalian << laItalian << "&Annulare"
-        << "Marzo" << QStringList { "Lun", "Mar", "Mer", "Gio", "Ven", "Sab", "Dom" };
+        << "Marzo" << QStringList {"Lun", "Mar", "Mer", "Gio", "Ven", "Sab", "Dom"};
     QTest::newRow("English") << "fr" << laEnglish << laEnglish << "&Cancel"
-                             << "March" << QStringList { "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun" };
+                             << "March" << QStringList {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     QTest::newRow("French") << "de" << laFrench << laFrench << "&Annuler"
-                            << "Mars" << QStringList { "Lun", "Mar", "Mer", "Jeu", "Ven", "Sam", "Dim" };
+                            << "Mars" << QStringList {"Lun", "Mar", "Mer", "Jeu", "Ven", "Sam", "Dim"};
     QTest::newRow("Spanish") << "en" << laSpanish << laSpanish << "&Cancelar"
-                             << "Marzo" << QStringList { "Lun", "Mar", "Mié", "Jue", "Vie", "Sál", "Dom" };
+                             << "Marzo" << QStringList {"Lun", "Mar", "Mié", "Jue", "Vie", "Sál", "Dom"};
 }
 
 void TestPerpetualCalendar::followsLanguage()
@@ -432,7 +432,7 @@ void TestPerpetualCalendar::unreadableDateTextIsReportedAndTodayShown()
     ErrorCapture errors;
 
     OpenDialog d = openDialog(dateText);
-    QCOMPARE(errors.messages, QStringList { QStringLiteral("'%1' is not a valid date").arg(dateText) });
+    QCOMPARE(errors.messages, QStringList {QStringLiteral("'%1' is not a valid date").arg(dateText)});
     QCOMPARE(d.gridDate(), QDate(2010, 8, 20));
     QCOMPARE(d.month->currentIndex(), 7);
     QCOMPARE(d.year->text(), QStringLiteral("2010"));

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QPoint>
 #include <QSet>
-#include <QtEndian>
 #include <QTest>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,7 +40,8 @@ struct Png {
     bool ok() const { return error.isEmpty(); }
     const uchar* at(int x, int y) const
     {
-        return reinterpret_cast<const uchar*>(pixels.constData()) + (qsizetype(y) * width + x) * bytesPerPixel;
+        return reinterpret_cast<const uchar*>(pixels.constData())
+            + (qsizetype(y) * width + x) * bytesPerPixel;
     }
     bool isWhite(int x, int y) const
     {
@@ -117,11 +118,21 @@ Png loadPng(const QString& path)
             const int c = (up && i >= bpp) ? up[i - bpp] : 0;
             int predictor = 0;
             switch (filter) {
-            case 0: predictor = 0; break;
-            case 1: predictor = a; break;
-            case 2: predictor = b; break;
-            case 3: predictor = (a + b) / 2; break;
-            case 4: predictor = paeth(a, b, c); break;
+            case 0:
+                predictor = 0;
+                break;
+            case 1:
+                predictor = a;
+                break;
+            case 2:
+                predictor = b;
+                break;
+            case 3:
+                predictor = (a + b) / 2;
+                break;
+            case 4:
+                predictor = paeth(a, b, c);
+                break;
             default:
                 png.error = QStringLiteral("unknown row filter %1").arg(filter);
                 return png;
@@ -221,8 +232,10 @@ void tst_Art::padPaperIsPlainWhere_data()
     QTest::addColumn<QRect>("area");
     for (int scale : {1, 2}) {
         const QByteArray suffix = scale == 1 ? "" : " @2x";
-        QTest::newRow("year, month, date box, notes" + suffix) << scale << QRect(QPoint(16, 16), QPoint(170, 248));
-        QTest::newRow("footer beside the left curl" + suffix) << scale << QRect(QPoint(26, 249), QPoint(170, 263));
+        QTest::newRow("year, month, date box, notes" + suffix)
+            << scale << QRect(QPoint(16, 16), QPoint(170, 248));
+        QTest::newRow("footer beside the left curl" + suffix)
+            << scale << QRect(QPoint(26, 249), QPoint(170, 263));
         QTest::newRow("hour labels and fields" + suffix) << scale << QRect(QPoint(216, 16), QPoint(357, 263));
     }
 }
@@ -231,7 +244,8 @@ void tst_Art::padPaperIsPlainWhere()
 {
     QFETCH(int, scale);
     QFETCH(QRect, area);
-    const Png png = loadPng(sourcePath(QStringLiteral("resources/art/") + scaledName(QStringLiteral("CalendarPad_"), scale)));
+    const Png png = loadPng(
+        sourcePath(QStringLiteral("resources/art/") + scaledName(QStringLiteral("CalendarPad_"), scale)));
     QVERIFY2(png.ok(), qPrintable(png.error));
     const QRect pixels(area.topLeft() * scale, area.size() * scale);
     for (int y = pixels.top(); y <= pixels.bottom(); ++y)
@@ -245,7 +259,8 @@ void tst_Art::padCornersCurlInsideTurnZones()
     const Png png = loadPng(sourcePath(QStringLiteral("resources/art/CalendarPad_.png")));
     QVERIFY2(png.ok(), qPrintable(png.error));
     // The curl marks lie in the page-turn zones; the paper of each page must show them.
-    const QRect marks[] = {QRect(QPoint(12, 250), QPoint(23, 265)), QRect(QPoint(359, 249), QPoint(372, 265))};
+    const QRect marks[]
+        = {QRect(QPoint(12, 250), QPoint(23, 265)), QRect(QPoint(359, 249), QPoint(372, 265))};
     const QRect zones[] = {QRect(QPoint(1, 249), QPoint(36, 269)), QRect(QPoint(349, 249), QPoint(384, 269))};
     for (int corner = 0; corner < 2; ++corner) {
         QVERIFY(zones[corner].contains(marks[corner]));
@@ -274,8 +289,10 @@ void tst_Art::cursorHotSpotIsFingertip()
     QFETCH(QPoint, hotSpot);
     QFETCH(QPoint, pointing);
 
-    const QString listed = QString::fromLatin1(readAll(sourcePath(QStringLiteral("resources/art/cursors.txt"))));
-    QVERIFY2(listed.split(QLatin1Char('\n')).contains(QStringLiteral("%1 %2 %3").arg(name).arg(hotSpot.x()).arg(hotSpot.y())),
+    const QString listed
+        = QString::fromLatin1(readAll(sourcePath(QStringLiteral("resources/art/cursors.txt"))));
+    QVERIFY2(listed.split(QLatin1Char('\n'))
+                 .contains(QStringLiteral("%1 %2 %3").arg(name).arg(hotSpot.x()).arg(hotSpot.y())),
         "cursors.txt does not list this hot spot");
 
     for (int scale : {1, 2}) {
@@ -302,8 +319,10 @@ void tst_Art::buttonGlyphColours_data()
     for (const char* suffix : {".png", "@2x.png"}) {
         QTest::newRow(QByteArray("tick") + suffix) << QStringLiteral("tick") + QLatin1String(suffix) << 'g';
         QTest::newRow(QByteArray("cross") + suffix) << QStringLiteral("cross") + QLatin1String(suffix) << 'r';
-        QTest::newRow(QByteArray("tick_disabled") + suffix) << QStringLiteral("tick_disabled") + QLatin1String(suffix) << '-';
-        QTest::newRow(QByteArray("cross_disabled") + suffix) << QStringLiteral("cross_disabled") + QLatin1String(suffix) << '-';
+        QTest::newRow(QByteArray("tick_disabled") + suffix)
+            << QStringLiteral("tick_disabled") + QLatin1String(suffix) << '-';
+        QTest::newRow(QByteArray("cross_disabled") + suffix)
+            << QStringLiteral("cross_disabled") + QLatin1String(suffix) << '-';
     }
 }
 
@@ -329,9 +348,15 @@ void tst_Art::buttonGlyphColours()
     }
     QVERIFY2(solid > png.width * png.height / 10, "the glyph is nearly empty");
     switch (dominant) {
-    case 'r': QVERIFY(sum[0] > 1.5 * sum[1] && sum[0] > 1.5 * sum[2]); break;
-    case 'g': QVERIFY(sum[1] > 1.3 * sum[0] && sum[1] > 1.3 * sum[2]); break;
-    default: QCOMPARE(saturated, 0); break;
+    case 'r':
+        QVERIFY(sum[0] > 1.5 * sum[1] && sum[0] > 1.5 * sum[2]);
+        break;
+    case 'g':
+        QVERIFY(sum[1] > 1.3 * sum[0] && sum[1] > 1.3 * sum[2]);
+        break;
+    default:
+        QCOMPARE(saturated, 0);
+        break;
     }
 }
 
@@ -400,7 +425,8 @@ void tst_Art::smallIconsArePixelArt()
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const int a = png.alpha(x, y);
-            QVERIFY2(a == 0 || a == 255, qPrintable(QStringLiteral("pixel (%1,%2) is half transparent").arg(x).arg(y)));
+            QVERIFY2(a == 0 || a == 255,
+                qPrintable(QStringLiteral("pixel (%1,%2) is half transparent").arg(x).arg(y)));
             if (a == 255) {
                 const uchar* p = png.at(x, y);
                 colours.insert(quint32(p[0]) << 16 | quint32(p[1]) << 8 | p[2]);

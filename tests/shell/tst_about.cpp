@@ -7,8 +7,8 @@
 #include "controls/TMagicLabel.h"
 #include "controls/TSpecialLabel.h"
 #include "pad/TCalendarPad.h"
-#include "platform/gui/Cursors.h"
 #include "platform/core/IniFile.h"
+#include "platform/gui/Cursors.h"
 #include "platform/gui/Sound.h"
 #include "shell/DownloadPage.h"
 #include "shell/TForm1.h"
@@ -111,14 +111,18 @@ void tst_About::controls_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("hand");
 
-    QTest::newRow("globe caption") << "MagicLabel1" << QRect(45, 200, 111, 51) << "Site web téléchargement" << true;
+    QTest::newRow("globe caption") << "MagicLabel1" << QRect(45, 200, 111, 51) << "Site web téléchargement"
+                                   << true;
     QTest::newRow("floppy caption") << "MagicLabel3" << QRect(180, 200, 71, 51) << "Autres logiciels" << true;
-    QTest::newRow("contact address") << "MagicLabel4" << QRect(54, 275, 206, 26) << Tapropos::ContactAddress << false;
-    QTest::newRow("questions") << "MagicLabel5" << QRect(54, 260, 206, 21) << "Si vous avez des questions" << false;
+    QTest::newRow("contact address") << "MagicLabel4" << QRect(54, 275, 206, 26) << Tapropos::ContactAddress
+                                     << false;
+    QTest::newRow("questions") << "MagicLabel5" << QRect(54, 260, 206, 21) << "Si vous avez des questions"
+                               << false;
     QTest::newRow("Cliquez ici") << "tf2" << QRect(69, 310, 176, 32) << QString() << true;
     QTest::newRow("floppy") << "BmpAnime17" << QRect(191, 160, 50, 40) << QString() << true;
     QTest::newRow("globe") << "BmpAnime2" << QRect(83, 158, 39, 42) << QString() << true;
-    QTest::newRow("check box") << "afficher" << QRect(6, 360, 0, 17) << "Ne plus afficher cette fenêtre." << false;
+    QTest::newRow("check box") << "afficher" << QRect(6, 360, 0, 17) << "Ne plus afficher cette fenêtre."
+                               << false;
     // The two self-sizing labels keep their place and fit their size to the text.
     QTest::newRow("maker line") << "SpecialLabel2" << QRect(53, 61, 0, 0) << Tapropos::MakerLine << false;
     QTest::newRow("heading") << "SpecialLabel1" << QRect(61, -9, 0, 0) << "Tavel 99" << false;
@@ -200,12 +204,15 @@ void tst_About::exitFlow_data()
     QTest::newRow("no file, left alone") << QByteArray() << true << false << "0";
     QTest::newRow("no file, ticked at exit") << QByteArray() << true << true << "1";
     QTest::newRow("apropos=1") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=1\r\n") << false << false << "1";
-    QTest::newRow("apropos=0x1") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=0x1\r\n") << false << false << "1";
+    QTest::newRow("apropos=0x1") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=0x1\r\n") << false << false
+                                 << "1";
     QTest::newRow("apropos=7") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=7\r\n") << false << false << "1";
-    QTest::newRow("apropos=yes") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=yes\r\n") << true << false << "0";
-    QTest::newRow("apropos empty") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=\r\n") << true << false << "0";
-    QTest::newRow("apropos=0, ticked at exit") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=0\r\n") << true << true
-                                               << "1";
+    QTest::newRow("apropos=yes") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=yes\r\n") << true << false
+                                 << "0";
+    QTest::newRow("apropos empty") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=\r\n") << true << false
+                                   << "0";
+    QTest::newRow("apropos=0, ticked at exit")
+        << QByteArray("[Propri\xE9t\xE9s]\r\napropos=0\r\n") << true << true << "1";
 }
 
 void tst_About::exitFlow()
@@ -266,11 +273,13 @@ void tst_About::tickedAtExitIsKeptForTheNextRuns()
     QVERIFY(about.isTicked());
 
     {
-        const ModalWatch<Tapropos> fromMenu([](Tapropos* window) { QTest::mouseClick(window->tf2, Qt::LeftButton); });
+        const ModalWatch<Tapropos> fromMenu(
+            [](Tapropos* window) { QTest::mouseClick(window->tf2, Qt::LeftButton); });
         form.Apropos1->trigger();
         QVERIFY(fromMenu.seen());
     }
-    const ModalWatch<Tapropos> atExit([](Tapropos* window) { QTest::mouseClick(window->tf2, Qt::LeftButton); });
+    const ModalWatch<Tapropos> atExit(
+        [](Tapropos* window) { QTest::mouseClick(window->tf2, Qt::LeftButton); });
     QVERIFY(form.close());
     QVERIFY(!atExit.seen());
     QCOMPARE(storedSetting(), QStringLiteral("1"));
@@ -305,8 +314,10 @@ void tst_About::linksKeepTheWindowOpen_data()
     QTest::addColumn<QStringList>("programs");
 
     const QStringList none;
-    QTest::newRow("globe, OK") << "BmpAnime2" << "OK" << QStringList {shell::DownloadAddress} << none;
-    QTest::newRow("globe caption, Annuler") << "MagicLabel1" << "Annuler" << none << none;
+    QTest::newRow("globe, OK") << "BmpAnime2"
+                               << "OK" << QStringList {shell::DownloadAddress} << none;
+    QTest::newRow("globe caption, Annuler") << "MagicLabel1"
+                                            << "Annuler" << none << none;
     // The bare name: found through the system's search for programs, not in the start directory.
     QTest::newRow("floppy") << "BmpAnime17" << QString() << none << QStringList {"korvane.exe"};
     QTest::newRow("floppy caption") << "MagicLabel3" << QString() << none << QStringList {"korvane.exe"};

@@ -3,8 +3,8 @@
 
 #include "daynotes/DayNoteFiles.h"
 #include "pad/TCalendarPad.h"
-#include "platform/gui/HelpViewer.h"
 #include "platform/core/IniFile.h"
+#include "platform/gui/HelpViewer.h"
 #include "platform/gui/Sound.h"
 #include "shell/DownloadPage.h"
 #include "shell/TForm1.h"
@@ -167,9 +167,12 @@ void tst_MainWindow::fixedClientAreaAndTitleButtons()
     // Within the frame's margins, which the window manager adds after placing.
     QVERIFY2((form.frameGeometry().center() - screenCentre).manhattanLength() <= 8,
         qPrintable(QStringLiteral("window at %1,%2 %3x%4, screen centre %5,%6")
-                .arg(form.frameGeometry().x()).arg(form.frameGeometry().y())
-                .arg(form.frameGeometry().width()).arg(form.frameGeometry().height())
-                .arg(screenCentre.x()).arg(screenCentre.y())));
+                       .arg(form.frameGeometry().x())
+                       .arg(form.frameGeometry().y())
+                       .arg(form.frameGeometry().width())
+                       .arg(form.frameGeometry().height())
+                       .arg(screenCentre.x())
+                       .arg(screenCentre.y())));
 }
 
 void tst_MainWindow::showPurgesExpiredNotesThenOpensToday()
@@ -252,7 +255,8 @@ void tst_MainWindow::failingSaveKeepsTheWindowOpen()
     about.setTicked(true);
     QVERIFY(QDir().mkpath(start));
     QVERIFY(form.close());
-    const daynotes::DayPage saved = daynotes::loadDayPage(start, QStringLiteral("tav"), QStringLiteral("01/04/2000"));
+    const daynotes::DayPage saved
+        = daynotes::loadDayPage(start, QStringLiteral("tav"), QStringLiteral("01/04/2000"));
     QCOMPARE(saved.notes, QStringList {QStringLiteral("à garder")});
 }
 
@@ -311,7 +315,8 @@ void tst_MainWindow::downloadPageAsksFirst()
         text = box->text();
         icon = box->icon();
         defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        escapeButton = box->escapeButton() ? qobject_cast<QPushButton*>(box->escapeButton())->text() : QString();
+        escapeButton
+            = box->escapeButton() ? qobject_cast<QPushButton*>(box->escapeButton())->text() : QString();
         if (answer == QLatin1String("Return"))
             QTest::keyClick(box, Qt::Key_Return);
         else if (answer == QLatin1String("Escape"))

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TestSupport.h"
-#include "platform/gui/ErrorDisplay.h"
 #include "platform/core/IniFile.h"
+#include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/Sound.h"
 
@@ -20,8 +20,7 @@
 // Runs act once on the next modal window of type W as soon as it is up, from inside its nested
 // loop. The watch ends with its scope, so a window that never came up cannot be caught by the
 // next test; it also gives up after a few seconds so a missing window fails instead of hanging.
-template <class W>
-class ModalWatch {
+template <class W> class ModalWatch {
 public:
     explicit ModalWatch(std::function<void(W*)> act)
         : m_act(std::move(act))

@@ -39,9 +39,8 @@ private:
     // Kept apart from the library's own list so a wrong entry there shows up.
     static bool longYear(int year)
     {
-        static constexpr std::array<int, 22> years = {1980, 1986, 1992, 1997, 2003, 2008, 2014,
-            2020, 2025, 2031, 2036, 2042, 2048, 2053, 2059, 2064, 2070, 2076, 2081, 2087, 2092,
-            2098};
+        static constexpr std::array<int, 22> years = {1980, 1986, 1992, 1997, 2003, 2008, 2014, 2020, 2025,
+            2031, 2036, 2042, 2048, 2053, 2059, 2064, 2070, 2076, 2081, 2087, 2092, 2098};
         return std::find(years.begin(), years.end(), year) != years.end();
     }
 

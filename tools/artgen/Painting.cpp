@@ -14,7 +14,8 @@ QImage render(int width, int height, int scale, const DrawFunction& draw, QImage
     QImage image(width * scale, height * scale, format);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    painter.setRenderHints(
+        QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     painter.scale(scale, scale);
     draw(painter);
     painter.end();
@@ -39,9 +40,15 @@ quint32 Random::next()
     return m_state;
 }
 
-double Random::uniform() { return (next() >> 8) / double(1u << 24); }
+double Random::uniform()
+{
+    return (next() >> 8) / double(1u << 24);
+}
 
-double Random::signedUnit() { return uniform() * 2.0 - 1.0; }
+double Random::signedUnit()
+{
+    return uniform() * 2.0 - 1.0;
+}
 
 static double latticeValue(int x, int y, quint32 seed)
 {
@@ -71,8 +78,7 @@ QColor mix(const QColor& a, const QColor& b, double t)
 {
     t = std::clamp(t, 0.0, 1.0);
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-        float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t),
+        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
         float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
@@ -87,7 +93,10 @@ static void boxBlurLine(const QRgb* in, QRgb* out, int count, int stride, int ra
     auto at = [&](int i) { return in[std::clamp(i, 0, count - 1) * stride]; };
     for (int i = -radius; i <= radius; ++i) {
         const QRgb p = at(i);
-        sum[0] += qAlpha(p); sum[1] += qRed(p); sum[2] += qGreen(p); sum[3] += qBlue(p);
+        sum[0] += qAlpha(p);
+        sum[1] += qRed(p);
+        sum[2] += qGreen(p);
+        sum[3] += qBlue(p);
     }
     for (int i = 0; i < count; ++i) {
         out[i * stride] = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);

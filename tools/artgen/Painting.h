@@ -24,7 +24,10 @@ void savePng(const QImage& image, const QString& path);
 // Repeatable pseudo-random numbers, so that a regeneration changes no unchanged picture.
 class Random {
 public:
-    explicit Random(quint32 seed) : m_state(seed ? seed : 1u) {}
+    explicit Random(quint32 seed)
+        : m_state(seed ? seed : 1u)
+    {
+    }
     quint32 next();
     double uniform(); // [0, 1)
     double signedUnit(); // [-1, 1)

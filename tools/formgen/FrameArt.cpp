@@ -49,8 +49,7 @@ QRgb toQRgb(Rgb c)
 }
 
 // Renders a picture by averaging kSamples² rays per pixel.
-template<typename Shade>
-QImage render(int width, int height, Shade shade)
+template <typename Shade> QImage render(int width, int height, Shade shade)
 {
     QImage image(width, height, QImage::Format_RGB32);
     for (int py = 0; py < height; ++py) {
@@ -69,10 +68,10 @@ const Rgb kWhite {255, 255, 255};
 
 // -- floppy disk --
 
-constexpr double kHalf = 15;       // half the side of the disk, in pixels
-constexpr double kThick = 1.3;     // half its thickness
-constexpr double kEye = 140;       // camera distance: a little perspective
-constexpr double kWallZ = -17;     // the wall behind the disk that takes its shadow
+constexpr double kHalf = 15; // half the side of the disk, in pixels
+constexpr double kThick = 1.3; // half its thickness
+constexpr double kEye = 140; // camera distance: a little perspective
+constexpr double kWallZ = -17; // the wall behind the disk that takes its shadow
 constexpr double kCentreX = 22, kCentreY = 18.5;
 
 enum class Face { Front, Back, Edge };
@@ -80,7 +79,7 @@ enum class Face { Front, Back, Edge };
 struct Hit {
     double t;
     Face face;
-    Vec local;  // hit point in the disk's own frame
+    Vec local; // hit point in the disk's own frame
     Vec normal; // in world space
 };
 
@@ -132,7 +131,8 @@ std::optional<Hit> hitFloppy(Vec origin, Vec dir, double angle)
     else
         localNormal = {0, 0, sign};
     // Back to world space: the inverse of toLocal.
-    const Vec n {localNormal.x * c + localNormal.z * s, localNormal.y, -localNormal.x * s + localNormal.z * c};
+    const Vec n {
+        localNormal.x * c + localNormal.z * s, localNormal.y, -localNormal.x * s + localNormal.z * c};
     const Face face = axis != 2 ? Face::Edge : sign > 0 ? Face::Front : Face::Back;
     return Hit {tNear, face, p, n};
 }
@@ -240,8 +240,18 @@ double landLevel(double lon, double lat)
         double lon, lat, radius;
     };
     static const std::array<Blob, 12> blobs {{
-        {-105, 48, 26}, {-80, 30, 14}, {-88, 12, 9}, {-60, -12, 22}, {-66, -38, 12}, {-42, 72, 12},
-        {18, 8, 24}, {25, -22, 14}, {15, 50, 14}, {80, 50, 32}, {105, 22, 16}, {134, -25, 14},
+        {-105, 48, 26},
+        {-80, 30, 14},
+        {-88, 12, 9},
+        {-60, -12, 22},
+        {-66, -38, 12},
+        {-42, 72, 12},
+        {18, 8, 24},
+        {25, -22, 14},
+        {15, 50, 14},
+        {80, 50, 32},
+        {105, 22, 16},
+        {134, -25, 14},
     }};
     double level = -1;
     for (const Blob& b : blobs) {
@@ -251,8 +261,8 @@ double landLevel(double lon, double lat)
         level = std::max(level, 1 - distance / b.radius);
     }
     const double l = radians(lon), p = radians(lat);
-    const double ragged = 0.16 * std::sin(5 * l + 1.3) * std::cos(4 * p + 0.4) + 0.1 * std::sin(11 * l - 7 * p + 0.8)
-        + 0.06 * std::sin(17 * l + 13 * p);
+    const double ragged = 0.16 * std::sin(5 * l + 1.3) * std::cos(4 * p + 0.4)
+        + 0.1 * std::sin(11 * l - 7 * p + 0.8) + 0.06 * std::sin(17 * l + 13 * p);
     return level + ragged;
 }
 
@@ -275,7 +285,8 @@ Rgb globeShade(double px, double py, double turn)
 
     const double land = landLevel(lon, lat);
     const Rgb ocean = mix(Rgb {40, 110, 215}, Rgb {22, 62, 160}, std::abs(lat) / 90);
-    const Rgb green = mix(Rgb {70, 155, 60}, Rgb {165, 145, 85}, smooth(-0.3, 0.5, std::sin(radians(lon * 3 + lat * 2))));
+    const Rgb green
+        = mix(Rgb {70, 155, 60}, Rgb {165, 145, 85}, smooth(-0.3, 0.5, std::sin(radians(lon * 3 + lat * 2))));
     Rgb base = land > 0 ? mix(green, Rgb {48, 120, 50}, smooth(0, 0.5, land)) : ocean;
     if (std::abs(lat) > 72 + 4 * std::sin(radians(lon * 4)))
         base = Rgb {238, 242, 248};

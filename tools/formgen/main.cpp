@@ -8,8 +8,8 @@
 #include "controls/TBmpAnime.h"
 #include "controls/TImageCtrl.h"
 #include "controls/TImageListAccess.h"
-#include "platform/gui/Cursors.h"
 #include "platform/core/Errors.h"
+#include "platform/gui/Cursors.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,7 +41,8 @@ QList<QImage> drawFrames(const AnimationPlan& plan)
     for (int i = 0; i < frames.size(); ++i) {
         for (int j = 0; j < i; ++j) {
             if (frames[i] == frames[j])
-                throw platform::Error(QStringLiteral("%1: frames %2 and %3 are the same").arg(plan.fileName).arg(j).arg(i));
+                throw platform::Error(
+                    QStringLiteral("%1: frames %2 and %3 are the same").arg(plan.fileName).arg(j).arg(i));
         }
     }
     return frames;
@@ -84,7 +85,8 @@ void writeSheet(const QString& path, const QList<QList<QImage>>& animations)
     for (const auto& frames : animations) {
         const QSize cell = frames[0].size() * scale;
         for (int i = 0; i < frames.size(); ++i) {
-            const QPoint at(gap + (i % perRow) * (50 * scale + gap), top + (i / perRow) * (cell.height() + gap));
+            const QPoint at(
+                gap + (i % perRow) * (50 * scale + gap), top + (i / perRow) * (cell.height() + gap));
             painter.drawImage(QRect(at, cell), frames[i]);
         }
         top += ((frames.size() + perRow - 1) / perRow) * (cell.height() + gap);

@@ -5,11 +5,11 @@
 namespace platform {
 
 namespace {
-std::optional<QDateTime>& fixedDateTime()
-{
-    static std::optional<QDateTime> value;
-    return value;
-}
+    std::optional<QDateTime>& fixedDateTime()
+    {
+        static std::optional<QDateTime> value;
+        return value;
+    }
 } // namespace
 
 QDate today()

@@ -10,23 +10,23 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void invalidDate(const QString& text)
-{
-    throw ConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
-}
-
-QString fieldOrder(const QString& pattern)
-{
-    QString order;
-    bool quoted = false;
-    for (const QChar c : pattern) {
-        if (c == u'\'')
-            quoted = !quoted;
-        else if (!quoted && (c == u'd' || c == u'M' || c == u'y') && !order.contains(c))
-            order += c;
+    [[noreturn]] void invalidDate(const QString& text)
+    {
+        throw ConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
     }
-    return order;
-}
+
+    QString fieldOrder(const QString& pattern)
+    {
+        QString order;
+        bool quoted = false;
+        for (const QChar c : pattern) {
+            if (c == u'\'')
+                quoted = !quoted;
+            else if (!quoted && (c == u'd' || c == u'M' || c == u'y') && !order.contains(c))
+                order += c;
+        }
+        return order;
+    }
 
 } // namespace
 

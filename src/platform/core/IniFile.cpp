@@ -15,232 +15,233 @@ namespace platform {
 
 namespace {
 
-QString g_settingsPathOverride;
+    QString g_settingsPathOverride;
 
-// One line of the file: its bytes without terminator, and the terminator ("" on a last line
-// that has none). Rewrites touch only the line they change, so the rest stays byte for byte.
-struct RawLine {
-    QByteArray text;
-    QByteArray end;
-};
+    // One line of the file: its bytes without terminator, and the terminator ("" on a last line
+    // that has none). Rewrites touch only the line they change, so the rest stays byte for byte.
+    struct RawLine {
+        QByteArray text;
+        QByteArray end;
+    };
 
-QList<RawLine> splitRawLines(const QByteArray& bytes)
-{
-    QList<RawLine> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        const qsizetype endLength = c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n' ? 2 : 1;
-        lines.append({bytes.mid(start, i - start), bytes.mid(i, endLength)});
-        i += endLength - 1;
-        start = i + 1;
+    QList<RawLine> splitRawLines(const QByteArray& bytes)
+    {
+        QList<RawLine> lines;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const char c = bytes.at(i);
+            if (c != '\r' && c != '\n')
+                continue;
+            const qsizetype endLength = c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n' ? 2 : 1;
+            lines.append({bytes.mid(start, i - start), bytes.mid(i, endLength)});
+            i += endLength - 1;
+            start = i + 1;
+        }
+        if (start < bytes.size())
+            lines.append({bytes.mid(start), QByteArray()});
+        return lines;
     }
-    if (start < bytes.size())
-        lines.append({bytes.mid(start), QByteArray()});
-    return lines;
-}
 
-QByteArray joinRawLines(const QList<RawLine>& lines)
-{
-    QByteArray bytes;
-    for (const RawLine& line : lines)
-        bytes += line.text + line.end;
-    return bytes;
-}
+    QByteArray joinRawLines(const QList<RawLine>& lines)
+    {
+        QByteArray bytes;
+        for (const RawLine& line : lines)
+            bytes += line.text + line.end;
+        return bytes;
+    }
 
-enum class LineKind { Other, Section, Entry };
+    enum class LineKind { Other, Section, Entry };
 
-struct ParsedLine {
-    LineKind kind = LineKind::Other;
-    QString name;  // section name or key, trimmed
-    QString value; // entry value, trimmed
-    qsizetype equalsAt = -1;
-};
+    struct ParsedLine {
+        LineKind kind = LineKind::Other;
+        QString name; // section name or key, trimmed
+        QString value; // entry value, trimmed
+        qsizetype equalsAt = -1;
+    };
 
-ParsedLine parseLine(const QByteArray& raw)
-{
-    const QString text = decodeWindows1252(raw);
-    const QString trimmed = text.trimmed();
-    ParsedLine line;
-    if (trimmed.startsWith(u'[')) {
-        const qsizetype close = trimmed.indexOf(u']');
-        line.kind = LineKind::Section;
-        line.name = trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
+    ParsedLine parseLine(const QByteArray& raw)
+    {
+        const QString text = decodeWindows1252(raw);
+        const QString trimmed = text.trimmed();
+        ParsedLine line;
+        if (trimmed.startsWith(u'[')) {
+            const qsizetype close = trimmed.indexOf(u']');
+            line.kind = LineKind::Section;
+            line.name = trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            return line;
+        }
+        if (trimmed.startsWith(u';'))
+            return line;
+        const qsizetype equals = text.indexOf(u'=');
+        if (equals < 0)
+            return line;
+        line.name = text.left(equals).trimmed();
+        if (line.name.isEmpty())
+            return line;
+        line.kind = LineKind::Entry;
+        line.value = text.mid(equals + 1).trimmed();
+        line.equalsAt = equals;
         return line;
     }
-    if (trimmed.startsWith(u';'))
-        return line;
-    const qsizetype equals = text.indexOf(u'=');
-    if (equals < 0)
-        return line;
-    line.name = text.left(equals).trimmed();
-    if (line.name.isEmpty())
-        return line;
-    line.kind = LineKind::Entry;
-    line.value = text.mid(equals + 1).trimmed();
-    line.equalsAt = equals;
-    return line;
-}
 
-int hexDigit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// A value, key or section name must stay on its own line.
-QString oneLine(QString text)
-{
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
-    return text;
-}
-
-QByteArray lineEndOf(const QList<RawLine>& lines)
-{
-    for (const RawLine& line : lines) {
-        if (!line.end.isEmpty())
-            return line.end;
+    int hexDigit(char16_t c)
+    {
+        if (c >= u'0' && c <= u'9')
+            return c - u'0';
+        if (c >= u'a' && c <= u'f')
+            return c - u'a' + 10;
+        if (c >= u'A' && c <= u'F')
+            return c - u'A' + 10;
+        return -1;
     }
-    return QByteArrayLiteral("\r\n");
-}
 
-bool isBlank(const RawLine& line)
-{
-    return decodeWindows1252(line.text).trimmed().isEmpty();
-}
+    bool sameName(const QString& a, const QString& b)
+    {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    }
 
-QString writeFailure(const QString& path)
-{
-    return QString::fromUtf8("Ne peut écrire dans %1").arg(QDir::toNativeSeparators(path));
-}
+    // A value, key or section name must stay on its own line.
+    QString oneLine(QString text)
+    {
+        text.replace(u'\r', u' ');
+        text.replace(u'\n', u' ');
+        return text;
+    }
+
+    QByteArray lineEndOf(const QList<RawLine>& lines)
+    {
+        for (const RawLine& line : lines) {
+            if (!line.end.isEmpty())
+                return line.end;
+        }
+        return QByteArrayLiteral("\r\n");
+    }
+
+    bool isBlank(const RawLine& line)
+    {
+        return decodeWindows1252(line.text).trimmed().isEmpty();
+    }
+
+    QString writeFailure(const QString& path)
+    {
+        return QString::fromUtf8("Ne peut écrire dans %1").arg(QDir::toNativeSeparators(path));
+    }
 
 } // namespace
 
 namespace ini {
 
-std::optional<QString> findValue(const QByteArray& bytes, const QString& section, const QString& key)
-{
-    bool inSection = false;
-    bool seenSection = false;
-    for (const RawLine& raw : splitRawLines(bytes)) {
-        const ParsedLine line = parseLine(raw.text);
-        if (line.kind == LineKind::Section) {
-            // Only the first section of a name counts, as the first key within it does.
-            if (inSection)
-                return std::nullopt;
-            inSection = !seenSection && sameName(line.name, section);
-            seenSection = seenSection || inSection;
-            continue;
+    std::optional<QString> findValue(const QByteArray& bytes, const QString& section, const QString& key)
+    {
+        bool inSection = false;
+        bool seenSection = false;
+        for (const RawLine& raw : splitRawLines(bytes)) {
+            const ParsedLine line = parseLine(raw.text);
+            if (line.kind == LineKind::Section) {
+                // Only the first section of a name counts, as the first key within it does.
+                if (inSection)
+                    return std::nullopt;
+                inSection = !seenSection && sameName(line.name, section);
+                seenSection = seenSection || inSection;
+                continue;
+            }
+            if (inSection && line.kind == LineKind::Entry && sameName(line.name, key))
+                return line.value;
         }
-        if (inSection && line.kind == LineKind::Entry && sameName(line.name, key))
-            return line.value;
+        return std::nullopt;
     }
-    return std::nullopt;
-}
 
-bool parseInteger(const QString& input, int* value)
-{
-    const QString text = input.trimmed();
-    if (text.size() > 2 && text.at(0) == u'0' && (text.at(1) == u'x' || text.at(1) == u'X')) {
-        // Hexadecimal is a bit pattern: 0xFFFFFFFF reads as -1.
-        if (text.size() - 2 > 8)
-            return false;
-        quint32 bits = 0;
-        for (qsizetype i = 2; i < text.size(); ++i) {
-            const int digit = hexDigit(text.at(i).unicode());
-            if (digit < 0)
+    bool parseInteger(const QString& input, int* value)
+    {
+        const QString text = input.trimmed();
+        if (text.size() > 2 && text.at(0) == u'0' && (text.at(1) == u'x' || text.at(1) == u'X')) {
+            // Hexadecimal is a bit pattern: 0xFFFFFFFF reads as -1.
+            if (text.size() - 2 > 8)
                 return false;
-            bits = bits * 16 + quint32(digit);
+            quint32 bits = 0;
+            for (qsizetype i = 2; i < text.size(); ++i) {
+                const int digit = hexDigit(text.at(i).unicode());
+                if (digit < 0)
+                    return false;
+                bits = bits * 16 + quint32(digit);
+            }
+            *value = static_cast<int>(bits);
+            return true;
         }
-        *value = static_cast<int>(bits);
+        qsizetype i = 0;
+        bool negative = false;
+        if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
+            negative = text.at(i) == u'-';
+            ++i;
+        }
+        if (i == text.size())
+            return false;
+        qint64 magnitude = 0;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            magnitude = magnitude * 10 + (c - u'0');
+            if (magnitude > qint64(std::numeric_limits<int>::max()) + 1)
+                return false;
+        }
+        const qint64 result = negative ? -magnitude : magnitude;
+        if (result > std::numeric_limits<int>::max())
+            return false;
+        *value = static_cast<int>(result);
         return true;
     }
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    if (i == text.size())
-        return false;
-    qint64 magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        magnitude = magnitude * 10 + (c - u'0');
-        if (magnitude > qint64(std::numeric_limits<int>::max()) + 1)
-            return false;
-    }
-    const qint64 result = negative ? -magnitude : magnitude;
-    if (result > std::numeric_limits<int>::max())
-        return false;
-    *value = static_cast<int>(result);
-    return true;
-}
 
-QByteArray withValue(const QByteArray& bytes, const QString& section, const QString& key,
-    const QString& value)
-{
-    QList<RawLine> lines = splitRawLines(bytes);
-    const QByteArray eol = lineEndOf(lines);
-    const QString cleanKey = oneLine(key);
-    const QByteArray newEntry = encodeWindows1252(cleanKey + u'=' + oneLine(value));
+    QByteArray withValue(
+        const QByteArray& bytes, const QString& section, const QString& key, const QString& value)
+    {
+        QList<RawLine> lines = splitRawLines(bytes);
+        const QByteArray eol = lineEndOf(lines);
+        const QString cleanKey = oneLine(key);
+        const QByteArray newEntry = encodeWindows1252(cleanKey + u'=' + oneLine(value));
 
-    qsizetype sectionAt = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const ParsedLine line = parseLine(lines[i].text);
-        if (line.kind == LineKind::Section && sameName(line.name, section)) {
-            sectionAt = i;
-            break;
+        qsizetype sectionAt = -1;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const ParsedLine line = parseLine(lines[i].text);
+            if (line.kind == LineKind::Section && sameName(line.name, section)) {
+                sectionAt = i;
+                break;
+            }
         }
-    }
 
-    if (sectionAt < 0) {
-        if (!lines.isEmpty() && lines.last().end.isEmpty())
-            lines.last().end = eol;
-        if (!lines.isEmpty() && !isBlank(lines.last()))
-            lines.append({QByteArray(), eol});
-        lines.append({encodeWindows1252(u'[' + oneLine(section) + u']'), eol});
-        lines.append({newEntry, eol});
-        return joinRawLines(lines);
-    }
-
-    qsizetype lastContent = sectionAt;
-    for (qsizetype i = sectionAt + 1; i < lines.size(); ++i) {
-        const ParsedLine line = parseLine(lines[i].text);
-        if (line.kind == LineKind::Section)
-            break;
-        if (line.kind == LineKind::Entry && sameName(line.name, cleanKey)) {
-            // Keep the key as it was spelt, and the blanks around '=' before the value.
-            const QString text = decodeWindows1252(lines[i].text);
-            qsizetype valueStart = line.equalsAt + 1;
-            while (valueStart < text.size() && (text.at(valueStart) == u' ' || text.at(valueStart) == u'\t'))
-                ++valueStart;
-            lines[i].text = lines[i].text.left(valueStart) + encodeWindows1252(oneLine(value));
+        if (sectionAt < 0) {
+            if (!lines.isEmpty() && lines.last().end.isEmpty())
+                lines.last().end = eol;
+            if (!lines.isEmpty() && !isBlank(lines.last()))
+                lines.append({QByteArray(), eol});
+            lines.append({encodeWindows1252(u'[' + oneLine(section) + u']'), eol});
+            lines.append({newEntry, eol});
             return joinRawLines(lines);
         }
-        if (!isBlank(lines[i]))
-            lastContent = i;
+
+        qsizetype lastContent = sectionAt;
+        for (qsizetype i = sectionAt + 1; i < lines.size(); ++i) {
+            const ParsedLine line = parseLine(lines[i].text);
+            if (line.kind == LineKind::Section)
+                break;
+            if (line.kind == LineKind::Entry && sameName(line.name, cleanKey)) {
+                // Keep the key as it was spelt, and the blanks around '=' before the value.
+                const QString text = decodeWindows1252(lines[i].text);
+                qsizetype valueStart = line.equalsAt + 1;
+                while (
+                    valueStart < text.size() && (text.at(valueStart) == u' ' || text.at(valueStart) == u'\t'))
+                    ++valueStart;
+                lines[i].text = lines[i].text.left(valueStart) + encodeWindows1252(oneLine(value));
+                return joinRawLines(lines);
+            }
+            if (!isBlank(lines[i]))
+                lastContent = i;
+        }
+        if (lines[lastContent].end.isEmpty())
+            lines[lastContent].end = eol;
+        lines.insert(lastContent + 1, {newEntry, eol});
+        return joinRawLines(lines);
     }
-    if (lines[lastContent].end.isEmpty())
-        lines[lastContent].end = eol;
-    lines.insert(lastContent + 1, {newEntry, eol});
-    return joinRawLines(lines);
-}
 
 } // namespace ini
 

@@ -42,13 +42,13 @@ private:
 
 // Pure text forms of the above, for the file's bytes.
 namespace ini {
-// The trimmed value, or nullopt when the section or key is missing.
-std::optional<QString> findValue(const QByteArray& bytes, const QString& section, const QString& key);
-// Decimal or 0x-hexadecimal 32-bit integer; false when the text is not one.
-bool parseInteger(const QString& text, int* value);
-// The file's bytes with key set to value; every other byte stays as it was.
-QByteArray withValue(const QByteArray& bytes, const QString& section, const QString& key,
-    const QString& value);
+    // The trimmed value, or nullopt when the section or key is missing.
+    std::optional<QString> findValue(const QByteArray& bytes, const QString& section, const QString& key);
+    // Decimal or 0x-hexadecimal 32-bit integer; false when the text is not one.
+    bool parseInteger(const QString& text, int* value);
+    // The file's bytes with key set to value; every other byte stays as it was.
+    QByteArray withValue(
+        const QByteArray& bytes, const QString& section, const QString& key, const QString& value);
 } // namespace ini
 
 // The settings file: $XDG_CONFIG_HOME (or ~/.config) + "/Tavel.ini".

@@ -7,9 +7,9 @@
 namespace platform {
 
 struct RegionalSettings {
-    QString language;        // first two letters name the language ("fr", "DEU", ...)
+    QString language; // first two letters name the language ("fr", "DEU", ...)
     QString shortDateFormat; // QDate-style pattern, numeric, at most 10 characters when written
-    QString longTimeFormat;  // QTime-style pattern
+    QString longTimeFormat; // QTime-style pattern
 };
 
 RegionalSettings systemRegionalSettings();

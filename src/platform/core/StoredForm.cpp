@@ -14,204 +14,207 @@ namespace platform {
 
 namespace {
 
-constexpr char kSignature[] = "TPF0";
+    constexpr char kSignature[] = "TPF0";
 
-[[noreturn]] void fail(const QString& detail)
-{
-    throw StreamReadError(QStringLiteral("Format de flux incorrect : %1").arg(detail));
-}
-
-QString utf16LeToUtf8Text(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf16LE);
-    return decoder.decode(bytes);
-}
-
-// Reads one stored form from untrusted bytes. Positions only move forward after a check that
-// the bytes are there, so no read goes past the end.
-class Reader {
-public:
-    explicit Reader(const QByteArray& data)
-        : m_data(data)
+    [[noreturn]] void fail(const QString& detail)
     {
+        throw StreamReadError(QStringLiteral("Format de flux incorrect : %1").arg(detail));
     }
 
-    StoredObject readForm()
+    QString utf16LeToUtf8Text(QByteArrayView bytes)
     {
-        if (m_data.size() > kStoredFormMaxBytes)
-            fail(QStringLiteral("flux trop long (%1 octets)").arg(m_data.size()));
-        need(4, "signature");
-        if (std::memcmp(m_data.constData(), kSignature, 4) != 0)
-            fail(QStringLiteral("signature absente"));
-        m_pos = 4;
-        StoredObject root = readObject(1);
-        if (m_pos != m_data.size())
-            fail(QStringLiteral("%1 octets après la fin de l'objet racine").arg(m_data.size() - m_pos));
-        return root;
+        QStringDecoder decoder(QStringDecoder::Utf16LE);
+        return decoder.decode(bytes);
     }
 
-private:
-    qsizetype remaining() const { return m_data.size() - m_pos; }
+    // Reads one stored form from untrusted bytes. Positions only move forward after a check that
+    // the bytes are there, so no read goes past the end.
+    class Reader {
+    public:
+        explicit Reader(const QByteArray& data)
+            : m_data(data)
+        {
+        }
 
-    void need(qint64 count, const char* what) const
-    {
-        if (count < 0 || count > remaining())
-            fail(QStringLiteral("%1 tronqué à l'octet %2").arg(QString::fromUtf8(what)).arg(m_pos));
-    }
+        StoredObject readForm()
+        {
+            if (m_data.size() > kStoredFormMaxBytes)
+                fail(QStringLiteral("flux trop long (%1 octets)").arg(m_data.size()));
+            need(4, "signature");
+            if (std::memcmp(m_data.constData(), kSignature, 4) != 0)
+                fail(QStringLiteral("signature absente"));
+            m_pos = 4;
+            StoredObject root = readObject(1);
+            if (m_pos != m_data.size())
+                fail(QStringLiteral("%1 octets après la fin de l'objet racine").arg(m_data.size() - m_pos));
+            return root;
+        }
 
-    void countElement()
-    {
-        if (++m_elements > kStoredFormMaxElements)
-            fail(QStringLiteral("plus de %1 éléments").arg(kStoredFormMaxElements));
-    }
+    private:
+        qsizetype remaining() const { return m_data.size() - m_pos; }
 
-    quint8 readByte(const char* what)
-    {
-        need(1, what);
-        return static_cast<quint8>(m_data[m_pos++]);
-    }
+        void need(qint64 count, const char* what) const
+        {
+            if (count < 0 || count > remaining())
+                fail(QStringLiteral("%1 tronqué à l'octet %2").arg(QString::fromUtf8(what)).arg(m_pos));
+        }
 
-    QByteArray readBytes(qint64 count, const char* what)
-    {
-        need(count, what);
-        QByteArray bytes = m_data.mid(m_pos, static_cast<qsizetype>(count));
-        m_pos += static_cast<qsizetype>(count);
-        return bytes;
-    }
+        void countElement()
+        {
+            if (++m_elements > kStoredFormMaxElements)
+                fail(QStringLiteral("plus de %1 éléments").arg(kStoredFormMaxElements));
+        }
 
-    qint64 readSigned(int size, const char* what)
-    {
-        need(size, what);
-        quint64 value = 0;
-        for (int i = 0; i < size; ++i)
-            value |= quint64(static_cast<quint8>(m_data[m_pos + i])) << (8 * i);
-        m_pos += size;
-        if (size < 8 && (value & (quint64(1) << (8 * size - 1))))
-            value |= ~quint64(0) << (8 * size); // sign extension
-        return static_cast<qint64>(value);
-    }
+        quint8 readByte(const char* what)
+        {
+            need(1, what);
+            return static_cast<quint8>(m_data[m_pos++]);
+        }
 
-    qint64 readLength(const char* what)
-    {
-        const qint64 length = readSigned(4, what);
-        if (length < 0)
-            fail(QStringLiteral("longueur négative (%1) pour %2").arg(length).arg(QString::fromUtf8(what)));
-        return length;
-    }
+        QByteArray readBytes(qint64 count, const char* what)
+        {
+            need(count, what);
+            QByteArray bytes = m_data.mid(m_pos, static_cast<qsizetype>(count));
+            m_pos += static_cast<qsizetype>(count);
+            return bytes;
+        }
 
-    QByteArray readShortString(const char* what) { return readBytes(readByte(what), what); }
+        qint64 readSigned(int size, const char* what)
+        {
+            need(size, what);
+            quint64 value = 0;
+            for (int i = 0; i < size; ++i)
+                value |= quint64(static_cast<quint8>(m_data[m_pos + i])) << (8 * i);
+            m_pos += size;
+            if (size < 8 && (value & (quint64(1) << (8 * size - 1))))
+                value |= ~quint64(0) << (8 * size); // sign extension
+            return static_cast<qint64>(value);
+        }
 
-    void enter(int depth) const
-    {
-        if (depth > kStoredFormMaxDepth)
-            fail(QStringLiteral("imbrication de plus de %1 niveaux").arg(kStoredFormMaxDepth));
-    }
+        qint64 readLength(const char* what)
+        {
+            const qint64 length = readSigned(4, what);
+            if (length < 0)
+                fail(QStringLiteral("longueur négative (%1) pour %2")
+                         .arg(length)
+                         .arg(QString::fromUtf8(what)));
+            return length;
+        }
 
-    StoredObject readObject(int depth)
-    {
-        enter(depth);
-        countElement();
-        StoredObject object;
-        object.className = readShortString("nom de classe");
-        if (object.className.isEmpty())
-            fail(QStringLiteral("nom de classe vide à l'octet %1").arg(m_pos - 1));
-        object.name = readShortString("nom d'objet");
-        while (peekNonZero("liste des propriétés")) {
+        QByteArray readShortString(const char* what) { return readBytes(readByte(what), what); }
+
+        void enter(int depth) const
+        {
+            if (depth > kStoredFormMaxDepth)
+                fail(QStringLiteral("imbrication de plus de %1 niveaux").arg(kStoredFormMaxDepth));
+        }
+
+        StoredObject readObject(int depth)
+        {
+            enter(depth);
             countElement();
-            StoredProperty property;
-            property.name = readShortString("nom de propriété");
-            property.value = readValue(depth + 1);
-            object.properties.append(std::move(property));
-        }
-        ++m_pos; // end of properties
-        while (peekNonZero("liste des enfants"))
-            object.children.append(readObject(depth + 1));
-        ++m_pos; // end of children
-        return object;
-    }
-
-    // Whether another item follows in a 0-ended list; a missing end marker is a truncation.
-    bool peekNonZero(const char* what) const
-    {
-        need(1, what);
-        return m_data[m_pos] != 0;
-    }
-
-    StoredValue readValue(int depth)
-    {
-        enter(depth);
-        StoredValue value;
-        const quint8 type = readByte("type de valeur");
-        value.type = static_cast<StoredValueType>(type);
-        switch (value.type) {
-        case StoredValueType::Null:
-        case StoredValueType::Nil:
-        case StoredValueType::False:
-        case StoredValueType::True:
-            return value;
-        case StoredValueType::Int8:
-            value.integer = readSigned(1, "entier");
-            return value;
-        case StoredValueType::Int16:
-            value.integer = readSigned(2, "entier");
-            return value;
-        case StoredValueType::Int32:
-            value.integer = readSigned(4, "entier");
-            return value;
-        case StoredValueType::Int64:
-            value.integer = readSigned(8, "entier");
-            return value;
-        case StoredValueType::String:
-        case StoredValueType::Ident:
-            value.bytes = readShortString("chaîne");
-            return value;
-        case StoredValueType::LString:
-        case StoredValueType::Utf8String:
-        case StoredValueType::Binary:
-            value.bytes = readBytes(readLength("données"), "données");
-            return value;
-        case StoredValueType::WString: {
-            const qint64 units = readLength("chaîne large");
-            if (units > remaining() / 2)
-                fail(QStringLiteral("chaîne large tronquée à l'octet %1").arg(m_pos));
-            value.bytes = utf16LeToUtf8Text(readBytes(units * 2, "chaîne large")).toUtf8();
-            return value;
-        }
-        case StoredValueType::Set:
-            for (;;) {
-                QByteArray name = readShortString("ensemble");
-                if (name.isEmpty())
-                    return value;
+            StoredObject object;
+            object.className = readShortString("nom de classe");
+            if (object.className.isEmpty())
+                fail(QStringLiteral("nom de classe vide à l'octet %1").arg(m_pos - 1));
+            object.name = readShortString("nom d'objet");
+            while (peekNonZero("liste des propriétés")) {
                 countElement();
-                value.names.append(std::move(name));
+                StoredProperty property;
+                property.name = readShortString("nom de propriété");
+                property.value = readValue(depth + 1);
+                object.properties.append(std::move(property));
             }
-        case StoredValueType::List:
-            while (peekNonZero("liste de valeurs")) {
-                countElement();
-                value.items.append(readValue(depth + 1));
-            }
-            ++m_pos;
-            return value;
-        case StoredValueType::Extended:
-        case StoredValueType::Collection:
-        case StoredValueType::Single:
-        case StoredValueType::Currency:
-        case StoredValueType::Date:
-            break;
+            ++m_pos; // end of properties
+            while (peekNonZero("liste des enfants"))
+                object.children.append(readObject(depth + 1));
+            ++m_pos; // end of children
+            return object;
         }
-        fail(QStringLiteral("type de valeur %1 non pris en charge à l'octet %2").arg(type).arg(m_pos - 1));
+
+        // Whether another item follows in a 0-ended list; a missing end marker is a truncation.
+        bool peekNonZero(const char* what) const
+        {
+            need(1, what);
+            return m_data[m_pos] != 0;
+        }
+
+        StoredValue readValue(int depth)
+        {
+            enter(depth);
+            StoredValue value;
+            const quint8 type = readByte("type de valeur");
+            value.type = static_cast<StoredValueType>(type);
+            switch (value.type) {
+            case StoredValueType::Null:
+            case StoredValueType::Nil:
+            case StoredValueType::False:
+            case StoredValueType::True:
+                return value;
+            case StoredValueType::Int8:
+                value.integer = readSigned(1, "entier");
+                return value;
+            case StoredValueType::Int16:
+                value.integer = readSigned(2, "entier");
+                return value;
+            case StoredValueType::Int32:
+                value.integer = readSigned(4, "entier");
+                return value;
+            case StoredValueType::Int64:
+                value.integer = readSigned(8, "entier");
+                return value;
+            case StoredValueType::String:
+            case StoredValueType::Ident:
+                value.bytes = readShortString("chaîne");
+                return value;
+            case StoredValueType::LString:
+            case StoredValueType::Utf8String:
+            case StoredValueType::Binary:
+                value.bytes = readBytes(readLength("données"), "données");
+                return value;
+            case StoredValueType::WString: {
+                const qint64 units = readLength("chaîne large");
+                if (units > remaining() / 2)
+                    fail(QStringLiteral("chaîne large tronquée à l'octet %1").arg(m_pos));
+                value.bytes = utf16LeToUtf8Text(readBytes(units * 2, "chaîne large")).toUtf8();
+                return value;
+            }
+            case StoredValueType::Set:
+                for (;;) {
+                    QByteArray name = readShortString("ensemble");
+                    if (name.isEmpty())
+                        return value;
+                    countElement();
+                    value.names.append(std::move(name));
+                }
+            case StoredValueType::List:
+                while (peekNonZero("liste de valeurs")) {
+                    countElement();
+                    value.items.append(readValue(depth + 1));
+                }
+                ++m_pos;
+                return value;
+            case StoredValueType::Extended:
+            case StoredValueType::Collection:
+            case StoredValueType::Single:
+            case StoredValueType::Currency:
+            case StoredValueType::Date:
+                break;
+            }
+            fail(
+                QStringLiteral("type de valeur %1 non pris en charge à l'octet %2").arg(type).arg(m_pos - 1));
+        }
+
+        const QByteArray& m_data;
+        qsizetype m_pos = 0;
+        qsizetype m_elements = 0;
+    };
+
+    QHash<QByteArray, StoredClassFactory>& classRegistry()
+    {
+        static QHash<QByteArray, StoredClassFactory> registry;
+        return registry;
     }
-
-    const QByteArray& m_data;
-    qsizetype m_pos = 0;
-    qsizetype m_elements = 0;
-};
-
-QHash<QByteArray, StoredClassFactory>& classRegistry()
-{
-    static QHash<QByteArray, StoredClassFactory> registry;
-    return registry;
-}
 
 } // namespace
 
@@ -269,8 +272,8 @@ bool StoredValue::isInteger() const
 
 bool StoredValue::isText() const
 {
-    return type == StoredValueType::String || type == StoredValueType::LString || type == StoredValueType::WString
-        || type == StoredValueType::Utf8String;
+    return type == StoredValueType::String || type == StoredValueType::LString
+        || type == StoredValueType::WString || type == StoredValueType::Utf8String;
 }
 
 QString StoredValue::toText() const

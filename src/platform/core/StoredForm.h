@@ -41,10 +41,10 @@ enum class StoredValueType : quint8 {
 
 struct StoredValue {
     StoredValueType type = StoredValueType::Null;
-    qint64 integer = 0;        // Int8, Int16, Int32, Int64
-    QByteArray bytes;          // String and LString (Windows-1252), Ident, Binary, WString and Utf8String (UTF-8)
-    QList<QByteArray> names;   // Set
-    QList<StoredValue> items;  // List
+    qint64 integer = 0; // Int8, Int16, Int32, Int64
+    QByteArray bytes; // String and LString (Windows-1252), Ident, Binary, WString and Utf8String (UTF-8)
+    QList<QByteArray> names; // Set
+    QList<StoredValue> items; // List
 
     // The smallest integer type that holds the value, as the writer of the stored forms chooses.
     static StoredValue fromInteger(qint64 value);

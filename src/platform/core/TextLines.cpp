@@ -12,21 +12,50 @@ namespace platform {
 
 namespace {
 
-bool g_failBeforeCommit = false;
+    bool g_failBeforeCommit = false;
 
-// 0x80..0x9F of Windows-1252; the rest of the set coincides with Latin-1. The five bytes the
-// set leaves undefined map to the C1 controls of the same number, as the system's own
-// conversion does, so that an old file read and saved again keeps them.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
+    // 0x80..0x9F of Windows-1252; the rest of the set coincides with Latin-1. The five bytes the
+    // set leaves undefined map to the C1 controls of the same number, as the system's own
+    // conversion does, so that an old file read and saved again keeps them.
+    constexpr char16_t kHighControls[32] = {
+        0x20AC,
+        0x0081,
+        0x201A,
+        0x0192,
+        0x201E,
+        0x2026,
+        0x2020,
+        0x2021,
+        0x02C6,
+        0x2030,
+        0x0160,
+        0x2039,
+        0x0152,
+        0x008D,
+        0x017D,
+        0x008F,
+        0x0090,
+        0x2018,
+        0x2019,
+        0x201C,
+        0x201D,
+        0x2022,
+        0x2013,
+        0x2014,
+        0x02DC,
+        0x2122,
+        0x0161,
+        0x203A,
+        0x0153,
+        0x009D,
+        0x017E,
+        0x0178,
+    };
 
-QString fileMessage(const char* pattern, const QString& path)
-{
-    return QString::fromUtf8(pattern).arg(QDir::toNativeSeparators(path));
-}
+    QString fileMessage(const char* pattern, const QString& path)
+    {
+        return QString::fromUtf8(pattern).arg(QDir::toNativeSeparators(path));
+    }
 
 } // namespace
 

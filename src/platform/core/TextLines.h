@@ -13,7 +13,7 @@ namespace platform {
 QStringList splitTextLines(const QByteArray& bytes);
 QByteArray joinTextLines(const QStringList& lines);
 
-QString decodeText(const QByteArray& bytes);      // UTF-8, or Windows-1252 when not valid UTF-8
+QString decodeText(const QByteArray& bytes); // UTF-8, or Windows-1252 when not valid UTF-8
 QString decodeWindows1252(const QByteArray& bytes);
 QByteArray encodeWindows1252(const QString& text); // characters outside the set become '?'
 

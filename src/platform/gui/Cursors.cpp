@@ -9,28 +9,28 @@ namespace platform {
 
 namespace {
 
-QHash<int, QCursor>& table()
-{
-    static QHash<int, QCursor> t;
-    return t;
-}
-
-// The sharper picture on a high-density screen, when one was drawn; 32 × 32 logical pixels
-// either way, so the hot spot stays in the same place.
-QPixmap handPicture(const QString& directory, const QString& name)
-{
-    const QString plain = QStringLiteral("%1/%2.png").arg(directory, name);
-    const QString doubled = QStringLiteral("%1/%2@2x.png").arg(directory, name);
-    const bool dense = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
-    const bool hasPlain = QFile::exists(plain);
-    if (QFile::exists(doubled) && (dense || !hasPlain)) {
-        QPixmap picture(doubled);
-        picture.setDevicePixelRatio(2.0);
-        if (!picture.isNull())
-            return picture;
+    QHash<int, QCursor>& table()
+    {
+        static QHash<int, QCursor> t;
+        return t;
     }
-    return hasPlain ? QPixmap(plain) : QPixmap();
-}
+
+    // The sharper picture on a high-density screen, when one was drawn; 32 × 32 logical pixels
+    // either way, so the hot spot stays in the same place.
+    QPixmap handPicture(const QString& directory, const QString& name)
+    {
+        const QString plain = QStringLiteral("%1/%2.png").arg(directory, name);
+        const QString doubled = QStringLiteral("%1/%2@2x.png").arg(directory, name);
+        const bool dense = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
+        const bool hasPlain = QFile::exists(plain);
+        if (QFile::exists(doubled) && (dense || !hasPlain)) {
+            QPixmap picture(doubled);
+            picture.setDevicePixelRatio(2.0);
+            if (!picture.isNull())
+                return picture;
+        }
+        return hasPlain ? QPixmap(plain) : QPixmap();
+    }
 
 } // namespace
 
@@ -58,8 +58,9 @@ void installHandCursors(const QString& artDirectory)
     };
     for (const Hand& hand : hands) {
         const QPixmap picture = handPicture(artDirectory, QString::fromLatin1(hand.name));
-        installCursor(hand.number, picture.isNull() ? QCursor(Qt::PointingHandCursor)
-                                                    : QCursor(picture, hand.hotSpot.x(), hand.hotSpot.y()));
+        installCursor(hand.number,
+            picture.isNull() ? QCursor(Qt::PointingHandCursor)
+                             : QCursor(picture, hand.hotSpot.x(), hand.hotSpot.y()));
     }
 }
 

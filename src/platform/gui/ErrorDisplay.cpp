@@ -12,34 +12,35 @@ namespace platform {
 
 namespace {
 
-ErrorSink& sink()
-{
-    static ErrorSink s;
-    return s;
-}
-
-// Messages raised while a box is open wait for it: a box's nested event loop may run handlers
-// that fail again, and boxes stacked inside boxes would bury the first message.
-struct BoxQueue {
-    bool showing = false;
-    QStringList pending;
-};
-
-BoxQueue& queue()
-{
-    static BoxQueue q;
-    return q;
-}
-
-void showBox(const QString& message)
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        return;
+    ErrorSink& sink()
+    {
+        static ErrorSink s;
+        return s;
     }
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message, QMessageBox::Ok);
-    box.exec();
-}
+
+    // Messages raised while a box is open wait for it: a box's nested event loop may run handlers
+    // that fail again, and boxes stacked inside boxes would bury the first message.
+    struct BoxQueue {
+        bool showing = false;
+        QStringList pending;
+    };
+
+    BoxQueue& queue()
+    {
+        static BoxQueue q;
+        return q;
+    }
+
+    void showBox(const QString& message)
+    {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+            return;
+        }
+        QMessageBox box(
+            QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message, QMessageBox::Ok);
+        box.exec();
+    }
 
 } // namespace
 

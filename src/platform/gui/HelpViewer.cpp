@@ -11,29 +11,29 @@ namespace platform {
 
 namespace {
 
-QString& helpPath()
-{
-    static QString path;
-    return path;
-}
+    QString& helpPath()
+    {
+        static QString path;
+        return path;
+    }
 
-// The one viewer window; it hides on close and is shown again for the next topic.
-QPointer<QTextBrowser>& viewer()
-{
-    static QPointer<QTextBrowser> v;
-    return v;
-}
+    // The one viewer window; it hides on close and is shown again for the next topic.
+    QPointer<QTextBrowser>& viewer()
+    {
+        static QPointer<QTextBrowser> v;
+        return v;
+    }
 
-QTextBrowser* createViewer(QWidget* owner)
-{
-    auto* browser = new QTextBrowser(owner);
-    browser->setWindowFlag(Qt::Window);
-    browser->setObjectName(QStringLiteral("helpViewer"));
-    browser->setWindowTitle(QStringLiteral("Aide de Tavel 99"));
-    browser->setOpenExternalLinks(true);
-    browser->resize(560, 480);
-    return browser;
-}
+    QTextBrowser* createViewer(QWidget* owner)
+    {
+        auto* browser = new QTextBrowser(owner);
+        browser->setWindowFlag(Qt::Window);
+        browser->setObjectName(QStringLiteral("helpViewer"));
+        browser->setWindowTitle(QStringLiteral("Aide de Tavel 99"));
+        browser->setOpenExternalLinks(true);
+        browser->resize(560, 480);
+        return browser;
+    }
 
 } // namespace
 

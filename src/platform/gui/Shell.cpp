@@ -8,11 +8,11 @@ namespace platform {
 
 namespace {
 
-ShellHooks& hooks()
-{
-    static ShellHooks h;
-    return h;
-}
+    ShellHooks& hooks()
+    {
+        static ShellHooks h;
+        return h;
+    }
 
 } // namespace
 
@@ -23,7 +23,8 @@ void openWebPage(const QString& address)
         return;
     }
     const QString trimmed = address.trimmed();
-    const QString withScheme = trimmed.contains(QLatin1String("://")) ? trimmed : QStringLiteral("https://") + trimmed;
+    const QString withScheme
+        = trimmed.contains(QLatin1String("://")) ? trimmed : QStringLiteral("https://") + trimmed;
     QDesktopServices::openUrl(QUrl::fromUserInput(withScheme));
 }
 

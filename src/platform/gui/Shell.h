@@ -7,7 +7,7 @@
 // Opening a web page in the desktop's browser and starting a program, outcome ignored.
 namespace platform {
 
-void openWebPage(const QString& address);  // an address without scheme gets "https://"
+void openWebPage(const QString& address); // an address without scheme gets "https://"
 void startProgram(const QString& command); // detached; a bare name is looked up on PATH
 
 // Tests record the calls instead of running them.

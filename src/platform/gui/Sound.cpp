@@ -11,36 +11,36 @@ namespace platform {
 
 namespace {
 
-std::function<void(const QString&, unsigned)>& hook()
-{
-    static std::function<void(const QString&, unsigned)> h;
-    return h;
-}
+    std::function<void(const QString&, unsigned)>& hook()
+    {
+        static std::function<void(const QString&, unsigned)> h;
+        return h;
+    }
 
-// A wave file starts "RIFF", four bytes of length, then "WAVE".
-bool looksLikeWave(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(12);
-    return head.size() == 12 && head.startsWith("RIFF") && head.endsWith("WAVE");
-}
+    // A wave file starts "RIFF", four bytes of length, then "WAVE".
+    bool looksLikeWave(const QString& fileName)
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray head = file.read(12);
+        return head.size() == 12 && head.startsWith("RIFF") && head.endsWith("WAVE");
+    }
 
-// One effect for the whole run, so a new page sound cuts the previous one short.
-QSoundEffect* effect()
-{
-    static QSoundEffect* e = [] {
-        auto* created = new QSoundEffect(QCoreApplication::instance());
-        // The file is read in the background: a failure shows only later, as a status.
-        QObject::connect(created, &QSoundEffect::statusChanged, created, [created] {
-            if (created->status() == QSoundEffect::Error)
-                QApplication::beep();
-        });
-        return created;
-    }();
-    return e;
-}
+    // One effect for the whole run, so a new page sound cuts the previous one short.
+    QSoundEffect* effect()
+    {
+        static QSoundEffect* e = [] {
+            auto* created = new QSoundEffect(QCoreApplication::instance());
+            // The file is read in the background: a failure shows only later, as a status.
+            QObject::connect(created, &QSoundEffect::statusChanged, created, [created] {
+                if (created->status() == QSoundEffect::Error)
+                    QApplication::beep();
+            });
+            return created;
+        }();
+        return e;
+    }
 
 } // namespace
 

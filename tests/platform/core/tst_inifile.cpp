@@ -56,8 +56,8 @@ private:
 void TestIniFile::readsApropos_data()
 {
     QTest::addColumn<QByteArray>("content"); // null: no file at all
-    QTest::addColumn<int>("integer");        // readInteger with default -99
-    QTest::addColumn<bool>("ticked");        // readBool with default false
+    QTest::addColumn<int>("integer"); // readInteger with default -99
+    QTest::addColumn<bool>("ticked"); // readBool with default false
 
     const QByteArray h = kHeader + "\r\n";
     QTest::newRow("one") << h + "apropos=1\r\n" << 1 << true;
@@ -79,15 +79,12 @@ void TestIniFile::readsApropos_data()
     QTest::newRow("missing file") << QByteArray() << -99 << false;
     QTest::newRow("empty file") << QByteArray("") << -99 << false;
     QTest::newRow("key outside section") << QByteArray("apropos=1\r\n") << -99 << false;
-    QTest::newRow("key in other section")
-        << QByteArray("[Autre]\r\napropos=1\r\n") + h << -99 << false;
-    QTest::newRow("letter case ignored")
-        << QByteArray("[PROPRI\xC9T\xC9S]\r\nAPROPOS=1\r\n") << 1 << true;
+    QTest::newRow("key in other section") << QByteArray("[Autre]\r\napropos=1\r\n") + h << -99 << false;
+    QTest::newRow("letter case ignored") << QByteArray("[PROPRI\xC9T\xC9S]\r\nAPROPOS=1\r\n") << 1 << true;
     QTest::newRow("LF only, no final newline") << kHeader + "\napropos=1" << 1 << true;
     QTest::newRow("comment line ignored") << h + ";apropos=1\r\napropos=0\r\n" << 0 << false;
     QTest::newRow("first key wins") << h + "apropos=1\r\napropos=0\r\n" << 1 << true;
-    QTest::newRow("first section wins")
-        << h + "autre=2\r\n" + h + "apropos=1\r\n" << -99 << false;
+    QTest::newRow("first section wins") << h + "autre=2\r\n" + h + "apropos=1\r\n" << -99 << false;
     QTest::newRow("UTF-8 section name is another name")
         << QByteArray("[Propri\xC3\xA9t\xC3\xA9s]\r\napropos=1\r\n") << -99 << false;
 }
@@ -121,11 +118,9 @@ void TestIniFile::writeChangesOnlyItsLine_data()
         << QByteArray(kHeader + "\r\nfoo=bar\r\n\r\n[Fin]\r\ny=2\r\n")
         << QByteArray(kHeader + "\r\nfoo=bar\r\napropos=1\r\n\r\n[Fin]\r\ny=2\r\n");
     QTest::newRow("key added at an unterminated end of file")
-        << QByteArray(kHeader + "\nfoo=bar")
-        << QByteArray(kHeader + "\nfoo=bar\napropos=1\n");
+        << QByteArray(kHeader + "\nfoo=bar") << QByteArray(kHeader + "\nfoo=bar\napropos=1\n");
     QTest::newRow("section appended after other content, LF kept")
-        << QByteArray("[Autre]\nx=5")
-        << QByteArray("[Autre]\nx=5\n\n" + kHeader + "\napropos=1\n");
+        << QByteArray("[Autre]\nx=5") << QByteArray("[Autre]\nx=5\n\n" + kHeader + "\napropos=1\n");
     QTest::newRow("only the first of two sections is written")
         << QByteArray(kHeader + "\r\napropos=0\r\n" + kHeader + "\r\napropos=0\r\n")
         << QByteArray(kHeader + "\r\napropos=1\r\n" + kHeader + "\r\napropos=0\r\n");
@@ -250,9 +245,16 @@ void TestIniFile::randomInputNeverBreaksReaderOrWriter()
             for (int edits = random.bounded(1, 6); edits > 0; --edits) {
                 const int at = random.bounded(int(bytes.size()) + 1);
                 switch (random.bounded(3)) {
-                case 0: bytes.insert(at, char(random.bounded(256))); break;
-                case 1: bytes.remove(at, 1); break;
-                default: if (at < bytes.size()) bytes[at] = char(random.bounded(256)); break;
+                case 0:
+                    bytes.insert(at, char(random.bounded(256)));
+                    break;
+                case 1:
+                    bytes.remove(at, 1);
+                    break;
+                default:
+                    if (at < bytes.size())
+                        bytes[at] = char(random.bounded(256));
+                    break;
                 }
             }
         }
@@ -263,7 +265,8 @@ void TestIniFile::randomInputNeverBreaksReaderOrWriter()
             platform::ini::parseInteger(*value, &ignored);
 
         const int written = int(random.generate());
-        const QByteArray rewritten = platform::ini::withValue(bytes, kSection, kKey, QString::number(written));
+        const QByteArray rewritten
+            = platform::ini::withValue(bytes, kSection, kKey, QString::number(written));
         const std::optional<QString> back = platform::ini::findValue(rewritten, kSection, kKey);
         QVERIFY2(back && back->toInt() == written, rewritten.toPercentEncoding().constData());
     }

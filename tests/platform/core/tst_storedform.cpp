@@ -120,7 +120,8 @@ private slots:
         StoredObject anime;
         anime.className = "TBmpAnime";
         anime.name = "A";
-        anime.properties = {{"Active", StoredValue::fromBool(true)}, {"AnimationSpeed", StoredValue::fromInteger(50)}};
+        anime.properties
+            = {{"Active", StoredValue::fromBool(true)}, {"AnimationSpeed", StoredValue::fromInteger(50)}};
         anime.children = {frameEntry(QStringLiteral("IMAGE1.BMP"), data)};
 
         QByteArray expected = "TPF0";
@@ -136,7 +137,7 @@ private slots:
         expected += '\x07' + QByteArray("Caption") + '\x06' + '\x0a' + QByteArray("IMAGE1.BMP");
         expected += '\x08' + QByteArray("Bmp.Data") + '\x0a' + le32(24) + data;
         expected += QByteArray(2, '\0'); // end of the frame's properties and children
-        expected += '\0';                // end of the animation's children
+        expected += '\0'; // end of the animation's children
         QCOMPARE(writeStoredForm(anime), expected);
         QCOMPARE(readStoredForm(expected), anime);
     }
@@ -153,12 +154,17 @@ private slots:
         QTest::newRow("empty class name") << "TPF0" + QByteArray(4, '\0') << "classe vide";
         QTest::newRow("class name past the end") << QByteArray("TPF0\x09TBmp") << "nom de classe";
         QTest::newRow("binary longer than the stream")
-            << head + shortString("B") + '\x0a' + le32(1000) + "abc" << "tronqué";
-        QTest::newRow("negative binary length") << head + shortString("B") + '\x0a' + le32(0xFFFFFFF0u) << "négative";
-        QTest::newRow("wide string past the end") << head + shortString("W") + '\x12' + le32(0x40000000) + "ab"
-                                                  << "tronquée";
-        QTest::newRow("unknown value type") << head + shortString("X") + '\x63' + QByteArray(2, '\0') << "type";
-        QTest::newRow("extended not supported") << head + shortString("X") + '\x05' + QByteArray(12, '\0') << "type";
+            << head + shortString("B") + '\x0a' + le32(1000) + "abc"
+            << "tronqué";
+        QTest::newRow("negative binary length")
+            << head + shortString("B") + '\x0a' + le32(0xFFFFFFF0u) << "négative";
+        QTest::newRow("wide string past the end")
+            << head + shortString("W") + '\x12' + le32(0x40000000) + "ab"
+            << "tronquée";
+        QTest::newRow("unknown value type")
+            << head + shortString("X") + '\x63' + QByteArray(2, '\0') << "type";
+        QTest::newRow("extended not supported")
+            << head + shortString("X") + '\x05' + QByteArray(12, '\0') << "type";
         QTest::newRow("bytes after the root") << head + QByteArray(3, '\0') << "après";
         QByteArray deep = "TPF0";
         for (int i = 0; i < kStoredFormMaxDepth + 1; ++i)

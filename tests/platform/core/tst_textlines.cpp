@@ -17,14 +17,16 @@ void TstTextLines::split_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("empty") << QByteArray() << QStringList();
-    QTest::newRow("one CR LF is one empty line") << QByteArray("\r\n") << QStringList{""};
-    QTest::newRow("CR LF, lone CR, lone LF") << QByteArray("a\r\nb\rc\nd") << QStringList{"a", "b", "c", "d"};
-    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
-    QTest::newRow("trailing lone CR") << QByteArray("a\r") << QStringList{"a"};
+    QTest::newRow("one CR LF is one empty line") << QByteArray("\r\n") << QStringList {""};
+    QTest::newRow("CR LF, lone CR, lone LF")
+        << QByteArray("a\r\nb\rc\nd") << QStringList {"a", "b", "c", "d"};
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList {"a", "", "b"};
+    QTest::newRow("trailing lone CR") << QByteArray("a\r") << QStringList {"a"};
     QTest::newRow("zero byte ends the text") << QByteArray("a\r\nb", 4) + QByteArray(1, '\0') + "c\r\n"
-                                             << QStringList{"a", "b"};
-    QTest::newRow("UTF-8") << QByteArray("\xc3\xa9t\xc3\xa9") << QStringList{QString::fromUtf8("été")};
-    QTest::newRow("not UTF-8: Windows-1252") << QByteArray("\xe9t\xe9 \x80") << QStringList{QString::fromUtf8("été €")};
+                                             << QStringList {"a", "b"};
+    QTest::newRow("UTF-8") << QByteArray("\xc3\xa9t\xc3\xa9") << QStringList {QString::fromUtf8("été")};
+    QTest::newRow("not UTF-8: Windows-1252")
+        << QByteArray("\xe9t\xe9 \x80") << QStringList {QString::fromUtf8("été €")};
 }
 
 void TstTextLines::split()

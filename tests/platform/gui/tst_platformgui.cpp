@@ -1,6 +1,6 @@
+#include "platform/core/Errors.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
-#include "platform/core/Errors.h"
 #include "platform/gui/HelpViewer.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/Sound.h"
@@ -50,8 +50,14 @@ QByteArray silentWave()
     const quint32 samples = 4410;
     QByteArray data(static_cast<qsizetype>(samples * 2), '\0');
     QByteArray wave;
-    const auto u32 = [&wave](quint32 v) { for (int i = 0; i < 4; ++i) wave.append(char((v >> (8 * i)) & 0xFF)); };
-    const auto u16 = [&wave](quint16 v) { wave.append(char(v & 0xFF)); wave.append(char(v >> 8)); };
+    const auto u32 = [&wave](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            wave.append(char((v >> (8 * i)) & 0xFF));
+    };
+    const auto u16 = [&wave](quint16 v) {
+        wave.append(char(v & 0xFF));
+        wave.append(char(v >> 8));
+    };
     wave.append("RIFF");
     u32(36 + static_cast<quint32>(data.size()));
     wave.append("WAVEfmt ");
@@ -121,11 +127,14 @@ void TstPlatformGui::reportErrors_data()
 {
     QTest::addColumn<Thrower>("thrower");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("platform error, its message") << Thrower([] { throw platform::ConvertError(QStringLiteral("'x' is not a valid date")); })
-                                                 << "'x' is not a valid date";
-    QTest::newRow("platform error, accents kept") << Thrower([] { throw platform::FileCreateError(QStringLiteral("Impossible de créer « 060398N.tav »")); })
-                                                  << "Impossible de créer « 060398N.tav »";
-    QTest::newRow("standard exception, what()") << Thrower([] { throw std::runtime_error("disk full"); }) << "disk full";
+    QTest::newRow("platform error, its message")
+        << Thrower([] { throw platform::ConvertError(QStringLiteral("'x' is not a valid date")); })
+        << "'x' is not a valid date";
+    QTest::newRow("platform error, accents kept") << Thrower([] {
+        throw platform::FileCreateError(QStringLiteral("Impossible de créer « 060398N.tav »"));
+    }) << "Impossible de créer « 060398N.tav »";
+    QTest::newRow("standard exception, what()")
+        << Thrower([] { throw std::runtime_error("disk full"); }) << "disk full";
     QTest::newRow("out of memory") << Thrower([] { throw std::bad_alloc(); }) << "std::bad_alloc";
     QTest::newRow("an int") << Thrower([] { throw 42; }) << "Erreur inconnue";
     QTest::newRow("a QString") << Thrower([] { throw QStringLiteral("oops"); }) << "Erreur inconnue";
@@ -144,7 +153,7 @@ void TstPlatformGui::reportErrors()
     });
     QVERIFY(!ok);
     QCOMPARE(steps, 1);
-    QCOMPARE(m_errors, QStringList{shown});
+    QCOMPARE(m_errors, QStringList {shown});
 }
 
 void TstPlatformGui::reportErrorsPassesSuccess()
@@ -172,7 +181,7 @@ void TstPlatformGui::errorBoxesNeverNest()
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        Seen s{box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+        Seen s {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
         if (seen.isEmpty()) {
             // Should a box open inside this one, note it and close it, so the fault cannot hang.
             const QPointer<QMessageBox> first(box);
@@ -229,7 +238,8 @@ void TstPlatformGui::soundNeverFailsOrBlocks_data()
     QTest::newRow("empty file") << dir + QStringLiteral("/empty.wav");
     QTest::newRow("wave header, no data") << dir + QStringLiteral("/broken.wav");
     QTest::newRow("a directory") << dir;
-    QTest::newRow("path far past 80 characters") << dir + u'/' + QString(600, u'x') + QStringLiteral("/paper.wav");
+    QTest::newRow("path far past 80 characters")
+        << dir + u'/' + QString(600, u'x') + QStringLiteral("/paper.wav");
     QTest::newRow("a real wave") << dir + QStringLiteral("/paper.wav");
 }
 
@@ -247,11 +257,12 @@ void TstPlatformGui::soundNeverFailsOrBlocks()
 void TstPlatformGui::shellHooksSeeCalls()
 {
     QStringList pages, programs;
-    platform::setShellHooks({[&](const QString& a) { pages << a; }, [&](const QString& c) { programs << c; }});
+    platform::setShellHooks(
+        {[&](const QString& a) { pages << a; }, [&](const QString& c) { programs << c; }});
     platform::openWebPage(QStringLiteral("www.example.org/download"));
     platform::startProgram(QStringLiteral("/home/me/My Programs/korvane.exe"));
-    QCOMPARE(pages, QStringList{QStringLiteral("www.example.org/download")});
-    QCOMPARE(programs, QStringList{QStringLiteral("/home/me/My Programs/korvane.exe")});
+    QCOMPARE(pages, QStringList {QStringLiteral("www.example.org/download")});
+    QCOMPARE(programs, QStringList {QStringLiteral("/home/me/My Programs/korvane.exe")});
 }
 
 void TstPlatformGui::startProgramTakesWholePath()
@@ -276,7 +287,8 @@ void TstPlatformGui::startProgramTakesWholePath()
 
 void TstPlatformGui::helpOpensAtTopic()
 {
-    QByteArray html = "<html><head><meta charset=\"utf-8\"></head><body><h1><a name=\"topic-1\"></a>Sommaire</h1>";
+    QByteArray html
+        = "<html><head><meta charset=\"utf-8\"></head><body><h1><a name=\"topic-1\"></a>Sommaire</h1>";
     for (int i = 0; i < 200; ++i)
         html += "<p>Ligne de remplissage.</p>";
     html += "<h2><a name=\"topic-2\"></a>Deuxième sujet</h2><p>Fin.</p>";
@@ -314,12 +326,13 @@ void TstPlatformGui::helpReportsMissingFile()
     const QString path = m_dir.path() + QStringLiteral("/nowhere/DOCFR.HLP");
     platform::setHelpFile(path);
     platform::showHelpTopic(1, nullptr);
-    QCOMPARE(m_errors, QStringList{QStringLiteral("Impossible d'ouvrir le fichier d'aide %1.").arg(path)});
+    QCOMPARE(m_errors, QStringList {QStringLiteral("Impossible d'ouvrir le fichier d'aide %1.").arg(path)});
 }
 
 void TstPlatformGui::shippedHelpFileIsComplete()
 {
-    const QString path = qEnvironmentVariable("TAVEL_SOURCE_DIR", QStringLiteral(QT_TESTCASE_SOURCEDIR "/..")) + QStringLiteral("/resources/help/DOCFR.HLP");
+    const QString path = qEnvironmentVariable("TAVEL_SOURCE_DIR", QStringLiteral(QT_TESTCASE_SOURCEDIR "/.."))
+        + QStringLiteral("/resources/help/DOCFR.HLP");
     QFile file(path);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
     const QString html = QString::fromUtf8(file.readAll());
@@ -350,7 +363,8 @@ void TstPlatformGui::handCursorsFromResources()
     const struct {
         int number;
         QPoint hotSpot;
-    } hands[] = {{platform::crRightHand, {29, 11}}, {platform::crLeftHand, {1, 11}}, {platform::crTopHand, {11, 3}}};
+    } hands[] = {
+        {platform::crRightHand, {29, 11}}, {platform::crLeftHand, {1, 11}}, {platform::crTopHand, {11, 3}}};
     for (const auto& hand : hands) {
         const QCursor cursor = platform::cursorFor(hand.number);
         QCOMPARE(cursor.shape(), Qt::BitmapCursor);
