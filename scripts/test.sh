@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 BUILD_DIR="${TAVEL_BUILD_DIR:-build}"
 
+# The tree keeps its own format.
+find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
+
 XVFB_PID=""
 cleanup() {
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
