@@ -2,6 +2,8 @@
 #include "controls/TSpecialLabel.h"
 #include "platform/gui/ErrorDisplay.h"
 
+#include "WidgetProbe.h"
+
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPointer>
@@ -19,21 +21,6 @@ const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QColor kBlack(0, 0, 0);
 const QColor kRed(0xFF, 0, 0);
 const QColor kProbe(0, 0xFF, 0); // face of the one-copy reference renders
-
-// Counts paints, to tell "drawn at once" from "drawn later" from "not drawn".
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // Without antialiasing every glyph pixel is exactly its copy's colour.
 QFont crispFont(int pixels = 18)
@@ -395,7 +382,7 @@ void TestLabels::writesRedrawAtOnceOrLater()
     label->setTransparent(true);
     label->setText(QStringLiteral("Tavel"));
     QCoreApplication::processEvents();
-    PaintCounter counter(label);
+    WidgetProbe counter(label);
     QVERIFY(label->setProperty(property.constData(), value));
     QCOMPARE(label->property(property.constData()), value);
     QCOMPARE(counter.paints, atOnce ? 1 : 0);
@@ -441,7 +428,7 @@ void TestLabels::magicBlinkReadReturnsToNormal()
     label->setBlink(true);
     tick(label);
     QVERIFY(label->inBlinkPhase());
-    PaintCounter counter(label);
+    WidgetProbe counter(label);
     QVERIFY(label->Blink());
     QVERIFY(!label->inBlinkPhase());
     QCOMPARE(counter.paints, 0);

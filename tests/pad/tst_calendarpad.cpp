@@ -6,6 +6,7 @@
 
 #include "TestFiles.h"
 #include "TestSupport.h"
+#include "WidgetProbe.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -32,18 +33,6 @@ QWidget* nextTabStop(QWidget* from)
     return next;
 }
 
-// Counts the pad's paints.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // A pad on 6 March 1998 in a temporary directory, with errors captured instead of shown.
 struct Fixture {
     ScopedRegional regional;
@@ -51,7 +40,7 @@ struct Fixture {
     QTemporaryDir dir;
     QStringList errors;
     std::unique_ptr<TCalendarPad> pad;
-    PaintCounter counter;
+    std::unique_ptr<WidgetProbe> counter;
 
     Fixture()
     {
@@ -59,7 +48,7 @@ struct Fixture {
         pad = std::make_unique<TCalendarPad>();
         pad->setDirectory(dir.path());
         pad->setExtensionFile(QStringLiteral("tav"));
-        pad->installEventFilter(&counter);
+        counter = std::make_unique<WidgetProbe>(pad.get());
     }
     ~Fixture() { platform::setErrorSink({}); }
 
@@ -67,7 +56,7 @@ struct Fixture {
     {
         pad->show();
         QVERIFY(QTest::qWaitForWindowExposed(pad.get()));
-        counter.paints = 0;
+        counter->paints = 0;
     }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 };
@@ -206,7 +195,7 @@ void TstCalendarPad::setterRules()
     f.show();
     QVERIFY(f.pad->setProperty(property.constData(), value));
     QCOMPARE(f.pad->property(property.constData()), stored);
-    QCOMPARE(f.counter.paints > 0, repaints);
+    QCOMPARE(f.counter->paints > 0, repaints);
     QVERIFY(f.errors.isEmpty());
 }
 
@@ -217,7 +206,7 @@ void TstCalendarPad::timeFieldColorRecoloursFieldsWithoutRepaint()
     f.pad->setTimeFieldColor(0x0000FF);
     for (int i = 1; i <= 17; ++i)
         QCOMPARE(f.pad->hourField(i)->palette().color(QPalette::Text), QColor(255, 0, 0));
-    QCOMPARE(f.counter.paints, 0);
+    QCOMPARE(f.counter->paints, 0);
 }
 
 void TstCalendarPad::refusedDateChangesNothing()
@@ -237,7 +226,7 @@ void TstCalendarPad::refusedDateChangesNothing()
     QCOMPARE(sender, f.pad.get());
     QCOMPARE(proposed, QStringLiteral("07/03/1998"));
     QCOMPARE(f.pad->Date(), QStringLiteral("06/03/1998"));
-    QCOMPARE(f.counter.paints, 0);
+    QCOMPARE(f.counter->paints, 0);
     QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("en cours"));
 }
 
@@ -254,7 +243,7 @@ void TstCalendarPad::sameDateRunsWholeProtocol()
     };
     f.pad->setDate(QStringLiteral("06/03/1998"));
     QCOMPARE(calls, 1);
-    QVERIFY(f.counter.paints > 0);
+    QVERIFY(f.counter->paints > 0);
     QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("enregistré\n"));
     QVERIFY(!f.pad->hasUnsavedEdits());
 }
@@ -327,7 +316,7 @@ void TstCalendarPad::unsavedEditsSurviveRepaints()
     f.pad->hide();
     f.pad->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.pad.get()));
-    QVERIFY(f.counter.paints > 0);
+    QVERIFY(f.counter->paints > 0);
     QCOMPARE(f.pad->notesMemo()->toPlainText(), typed);
     QCOMPARE(f.pad->hourField(3)->text(), QStringLiteral("dix heures"));
     QVERIFY(f.pad->hasUnsavedEdits());

@@ -4,11 +4,11 @@
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Sound.h"
 
+#include "ModalWatch.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -69,31 +69,6 @@ QByteArray hourFileWith(int row, const QByteArray& text)
         bytes += (i == row ? text : QByteArray()) + "\r\n";
     return bytes;
 }
-
-// Runs action on the modal dialog once it is up, within three seconds.
-struct DialogDriver {
-    std::function<void(TPerpetualCalendarDlg&)> action;
-    bool opened = false;
-    QTimer poll;
-    QElapsedTimer started;
-
-    void arm()
-    {
-        started.start();
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<TPerpetualCalendarDlg*>(QApplication::activeModalWidget());
-            if (dialog == nullptr && started.elapsed() < 3000)
-                return;
-            poll.stop();
-            if (dialog == nullptr)
-                return;
-            opened = true;
-            action(*dialog);
-        });
-        poll.start();
-    }
-};
 
 } // namespace
 
@@ -329,16 +304,14 @@ void TestPointerZones::failingSaveKeepsThePage()
 
 void TestPointerZones::doubleClickOnCornerTurnsTwice()
 {
-    DialogDriver driver;
-    driver.action = [](TPerpetualCalendarDlg& dialog) { dialog.reject(); };
-    driver.arm();
+    const ModalWatch<TPerpetualCalendarDlg> watch([](TPerpetualCalendarDlg* dialog) { dialog->reject(); });
 
     doubleClick(*m_pad, kInNext);
     QTest::qWait(50);
 
     QCOMPARE(m_pad->Date(), QStringLiteral("08/03/1998"));
     QCOMPARE(m_sounds.size(), 2);
-    QVERIFY(!driver.opened);
+    QVERIFY(!watch.seen());
 }
 
 void TestPointerZones::doubleClickOnDateZone_data()
@@ -368,24 +341,22 @@ void TestPointerZones::doubleClickOnDateZone()
     QPoint placedAt;
     int languageIn = -1;
     bool savedBeforeOpening = false;
-    DialogDriver driver;
-    driver.action = [&](TPerpetualCalendarDlg& dialog) {
-        dateIn = dialog.DateText;
-        placedAt = dialog.pos();
-        languageIn = int(dialog.Language);
+    const ModalWatch<TPerpetualCalendarDlg> watch([&](TPerpetualCalendarDlg* dialog) {
+        dateIn = dialog->DateText;
+        placedAt = dialog->pos();
+        languageIn = int(dialog->Language);
         savedBeforeOpening = readBytes(file("060398N.tav")) == "Hello\r\n";
         if (!accept) {
-            dialog.reject();
+            dialog->reject();
             return;
         }
-        dialog.DateText = QStringLiteral("25/12/1999");
-        dialog.done(QDialog::Accepted);
-    };
-    driver.arm();
+        dialog->DateText = QStringLiteral("25/12/1999");
+        dialog->done(QDialog::Accepted);
+    });
 
     doubleClick(*m_pad, kInDateBox);
 
-    QVERIFY(driver.opened);
+    QVERIFY(watch.seen());
     QCOMPARE(dateIn, QStringLiteral("06/03/1998"));
     QCOMPARE(placedAt, m_pad->mapToGlobal(kInDateBox));
     QCOMPARE(languageIn, int(laGerman));

@@ -1,6 +1,8 @@
 #include "platform/core/Errors.h"
 #include "platform/core/IniFile.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,21 +18,6 @@ const QString kSection = QString::fromUtf8("Propriétés");
 const QString kKey = QStringLiteral("apropos");
 // The section name as the file holds it: Windows-1252, é = 0xE9.
 const QByteArray kHeader = QByteArrayLiteral("[Propri\xE9t\xE9s]");
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
 
 } // namespace
 
@@ -98,7 +85,7 @@ void TestIniFile::readsApropos()
     const QString path = m_dir.filePath(QStringLiteral("read.ini"));
     QFile::remove(path);
     if (!content.isNull())
-        writeFile(path, content);
+        writeBytes(path, content);
     const IniFile ini(path);
     QCOMPARE(ini.readInteger(kSection, kKey, -99), integer);
     QCOMPARE(ini.readBool(kSection, kKey, false), ticked);
@@ -134,9 +121,9 @@ void TestIniFile::writeChangesOnlyItsLine()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     const QString path = m_dir.filePath(QStringLiteral("write.ini"));
-    writeFile(path, before);
+    writeBytes(path, before);
     IniFile(path).writeInteger(kSection, kKey, 1);
-    QCOMPARE(readFile(path), after);
+    QCOMPARE(readBytes(path), after);
 }
 
 void TestIniFile::writeCreatesMissingFileAndDirectory()
@@ -144,7 +131,7 @@ void TestIniFile::writeCreatesMissingFileAndDirectory()
     const QString path = m_dir.filePath(QStringLiteral("new/deeper/Tavel.ini"));
     IniFile(path).writeBool(kSection, kKey, true);
     // Two lines, the section name in the single-byte set.
-    QCOMPARE(readFile(path), QByteArray("[Propri\xE9t\xE9s]\r\napropos=1\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("[Propri\xE9t\xE9s]\r\napropos=1\r\n"));
 }
 
 void TestIniFile::writeThenReadRoundTrips()
@@ -179,7 +166,7 @@ void TestIniFile::failedWriteThrowsAndKeepsFile()
     const QByteArray original = kHeader + "\r\napropos=0\r\n";
 
     if (kind == u"readonly") {
-        writeFile(path, original);
+        writeBytes(path, original);
         QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::ExeOwner);
         QFile probe(scratch.filePath(QStringLiteral("probe")));
         if (probe.open(QIODevice::WriteOnly)) {
@@ -188,7 +175,7 @@ void TestIniFile::failedWriteThrowsAndKeepsFile()
             QSKIP("running with rights that ignore directory permissions");
         }
     } else if (kind == u"fileparent") {
-        writeFile(scratch.filePath(QStringLiteral("plain")), "x");
+        writeBytes(scratch.filePath(QStringLiteral("plain")), "x");
         path = scratch.filePath(QStringLiteral("plain/Tavel.ini"));
     } else {
         QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("Tavel.ini")));
@@ -203,7 +190,7 @@ void TestIniFile::failedWriteThrowsAndKeepsFile()
     QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(message, QString::fromUtf8("Ne peut écrire dans ") + QDir::toNativeSeparators(path));
     if (kind == u"readonly")
-        QCOMPARE(readFile(path), original);
+        QCOMPARE(readBytes(path), original);
 }
 
 void TestIniFile::settingsPathFollowsConfigHome()

@@ -5,6 +5,8 @@
 #include "platform/gui/Shell.h"
 #include "platform/gui/Sound.h"
 
+#include "TestFiles.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -36,12 +38,6 @@ QTextBrowser* helpWindow()
         }
     }
     return count == 1 ? found : nullptr;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // A 16-bit mono wave of a tenth of a second of silence.
@@ -228,10 +224,10 @@ void TstPlatformGui::soundNeverFailsOrBlocks_data()
 {
     QTest::addColumn<QString>("file");
     const QString dir = m_dir.path();
-    QVERIFY(writeFile(dir + QStringLiteral("/notes.wav"), "RIFF but not a wave at all"));
-    QVERIFY(writeFile(dir + QStringLiteral("/empty.wav"), QByteArray()));
-    QVERIFY(writeFile(dir + QStringLiteral("/paper.wav"), silentWave()));
-    QVERIFY(writeFile(dir + QStringLiteral("/broken.wav"), "RIFF\x10\0\0\0WAVEjunkjunk"));
+    writeBytes(dir + QStringLiteral("/notes.wav"), "RIFF but not a wave at all");
+    writeBytes(dir + QStringLiteral("/empty.wav"), QByteArray());
+    writeBytes(dir + QStringLiteral("/paper.wav"), silentWave());
+    writeBytes(dir + QStringLiteral("/broken.wav"), "RIFF\x10\0\0\0WAVEjunkjunk");
     QTest::newRow("no file name") << QString();
     QTest::newRow("missing file") << dir + QStringLiteral("/nothing/paper.wav");
     QTest::newRow("text, not a wave") << dir + QStringLiteral("/notes.wav");
@@ -275,7 +271,7 @@ void TstPlatformGui::startProgramTakesWholePath()
     QVERIFY(folder.size() > 255);
     const QString marker = m_dir.path() + QStringLiteral("/started");
     const QString program = folder + QStringLiteral("/korvane.exe");
-    QVERIFY(writeFile(program, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8()));
+    writeBytes(program, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     platform::startProgram(program);
@@ -296,7 +292,7 @@ void TstPlatformGui::helpOpensAtTopic()
         html += "<p>Encore.</p>";
     html += "</body></html>";
     const QString path = m_dir.path() + QStringLiteral("/DOCFR.HLP");
-    QVERIFY(writeFile(path, html));
+    writeBytes(path, html);
     platform::setHelpFile(path);
     QCOMPARE(platform::helpFile(), path);
     platform::setErrorSink([this](const QString& m) { m_errors << m; });
