@@ -1,4 +1,5 @@
 #include "pad/PagePainter.h"
+#include "platform/gui/Fonts.h"
 
 #include "dates/DateArith.h"
 
@@ -61,16 +62,6 @@ QColor colorFromTColor(uint32_t color)
         static_cast<int>((color >> 16) & 0xFFu));
 }
 
-QFont pageFont(int points, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    // Rounded to the nearest pixel, as the layout was measured: 8 points are 11 pixels.
-    font.setPixelSize((points * 96 + 36) / 72);
-    font.setBold(bold);
-    return font;
-}
-
 HourRows hourRows(int startTime, TLanguage language, const QString& currentHour)
 {
     HourRows rows;
@@ -90,7 +81,7 @@ HourRows hourRows(int startTime, TLanguage language, const QString& currentHour)
 QRect hourColumnRect()
 {
     static const QRect rect = [] {
-        const QFontMetrics metrics(pageFont(8, false));
+        const QFontMetrics metrics(platform::fontOf(kPageFamily, platform::pixelsForPoints(8)));
         int width = 0;
         for (int h = 0; h < 24; ++h)
             width = std::max(width, metrics.horizontalAdvance(ZeroPad(h, 2) + QStringLiteral(":00")));
@@ -141,7 +132,7 @@ void PagePainter::drawText(QPoint anchor, Anchor anchorAt, const QFont& font, co
 
 void PagePainter::drawHourColumn(const HourRows& rows, const QColor& timeColor, const QColor& currentColor)
 {
-    const QFont font = pageFont(8, false);
+    const QFont font = platform::fontOf(kPageFamily, platform::pixelsForPoints(8));
     for (int i = 1; i <= kHourRows; ++i) {
         const HourRow& row = rows[static_cast<size_t>(i - 1)];
         drawText(QPoint(kHourLabelX, hourRowTop(i)), Anchor::Left, font,

@@ -21,8 +21,8 @@ inline constexpr int kHourRows = 17;
 // 0x00BBGGRR, or 0x80000000 + n for system colour n.
 QColor colorFromTColor(uint32_t color);
 
-// "Arial" at a point size taken at 96 pixels per inch, rounded as the page layout was measured.
-QFont pageFont(int points, bool bold);
+// Every text of the page is in this family; its sizes are given in points.
+inline const QString kPageFamily = QStringLiteral("Arial");
 
 struct HourRow {
     QString label; // "08:00"

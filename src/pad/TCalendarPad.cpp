@@ -5,6 +5,7 @@
 #include "daynotes/DayNoteFiles.h"
 #include "pad/PagePainter.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Fonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,7 +53,8 @@ QLineEdit* makeHourField(QWidget* pad, int i)
     field->setObjectName(QStringLiteral("hourField%1").arg(i));
     field->setGeometry(246, 14 * i + 6, 115, 16);
     field->setFrame(false);
-    field->setFont(pageFont(7, false)); // its own font, not the pad's
+    field->setFont(
+        platform::fontOf(kPageFamily, platform::pixelsForPoints(7))); // its own font, not the pad's
     setTextColor(field, Qt::black);
     field->setMaxLength(kHourFieldMaxChars);
     return field;
@@ -66,7 +68,7 @@ TCalendarPad::TCalendarPad(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     const QString workingDirectory = QDir::currentPath();
     resize(387, 278);
-    setFont(pageFont(8, false));
+    setFont(platform::fontOf(kPageFamily, platform::pixelsForPoints(8)));
 
     m_minuteTimer = new QTimer(this);
     m_minuteTimer->setInterval(kMinuteMs);

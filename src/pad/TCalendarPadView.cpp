@@ -14,6 +14,7 @@
 #include "platform/core/Errors.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Fonts.h"
 #include "platform/gui/Sound.h"
 
 #include <QApplication>
@@ -125,16 +126,19 @@ void TCalendarPad::drawPage(PagePainter& page)
 
     const QColor boxColor = colorFromTColor(m_dateBackgroundColor);
     page.drawDateBox(boxColor);
-    page.drawText(
-        {133, 20}, Anchor::Centre, pageFont(28, true), colorFromTColor(m_dateColor), boxColor, DayText);
-    page.drawText(
-        {133, 60}, Anchor::Centre, pageFont(8, false), colorFromTColor(m_dayColor), boxColor, WeekDayText);
-    page.drawText(
-        {60, 55}, Anchor::Centre, pageFont(11, true), colorFromTColor(m_monthColor), Qt::white, MonthText);
-    page.drawText(
-        {60, 20}, Anchor::Centre, pageFont(20, true), colorFromTColor(m_yearColor), Qt::white, YearText);
-    page.drawText(
-        {165, 250}, Anchor::Right, pageFont(8, false), colorFromTColor(m_dayWeekColor), Qt::white, footer);
+    page.drawText({133, 20}, Anchor::Centre,
+        platform::fontOf(kPageFamily, platform::pixelsForPoints(28), platform::FontWeight::Bold),
+        colorFromTColor(m_dateColor), boxColor, DayText);
+    page.drawText({133, 60}, Anchor::Centre, platform::fontOf(kPageFamily, platform::pixelsForPoints(8)),
+        colorFromTColor(m_dayColor), boxColor, WeekDayText);
+    page.drawText({60, 55}, Anchor::Centre,
+        platform::fontOf(kPageFamily, platform::pixelsForPoints(11), platform::FontWeight::Bold),
+        colorFromTColor(m_monthColor), Qt::white, MonthText);
+    page.drawText({60, 20}, Anchor::Centre,
+        platform::fontOf(kPageFamily, platform::pixelsForPoints(20), platform::FontWeight::Bold),
+        colorFromTColor(m_yearColor), Qt::white, YearText);
+    page.drawText({165, 250}, Anchor::Right, platform::fontOf(kPageFamily, platform::pixelsForPoints(8)),
+        colorFromTColor(m_dayWeekColor), Qt::white, footer);
 }
 
 void TCalendarPad::reportBadDateOnce(const QString& message)

@@ -1,6 +1,7 @@
 #include "perpcal/TMonthGrid.h"
 
 #include "platform/core/DateNames.h"
+#include "platform/gui/Fonts.h"
 
 #include <QDate>
 #include <QKeyEvent>
@@ -23,9 +24,7 @@ TMonthGrid::TMonthGrid(QWidget* parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    QFont f;
-    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    f.setPixelSize(11);
+    QFont f = platform::fontOf(QStringLiteral("Arial"), 11);
     f.setHintingPreference(QFont::PreferFullHinting);
     setFont(f);
 }

@@ -7,6 +7,7 @@
 #include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Fonts.h"
 
 #include <QFile>
 #include <QShowEvent>
@@ -18,14 +19,6 @@ namespace {
 
 constexpr int DateTextLength = 10;
 constexpr int ListItemHeight = 16;
-
-QFont arialFont(int pixelSize)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    f.setPixelSize(pixelSize);
-    return f;
-}
 
 // A glyph with its grey twin for the disabled state; a missing picture leaves the button bare.
 QIcon buttonGlyph(const QString& normal, const QString& disabled)
@@ -65,13 +58,13 @@ TPerpetualCalendarDlg::TPerpetualCalendarDlg(QWidget* parent)
     ui->setupUi(this);
     setFixedSize(193, 171);
 
-    ui->Month->setFont(arialFont(13));
+    ui->Month->setFont(platform::fontOf(QStringLiteral("Arial"), 13));
     ui->Month->setItemDelegate(new FixedHeightDelegate(ui->Month));
-    ui->Year->setFont(arialFont(12));
+    ui->Year->setFont(platform::fontOf(QStringLiteral("Arial"), 12));
     ui->Year->setRange(1981, 2099);
     ui->Year->setValue(1981);
-    ui->BitBtn1->setFont(arialFont(12));
-    ui->BitBtn2->setFont(arialFont(12));
+    ui->BitBtn1->setFont(platform::fontOf(QStringLiteral("Arial"), 12));
+    ui->BitBtn2->setFont(platform::fontOf(QStringLiteral("Arial"), 12));
     ui->BitBtn1->setIcon(
         buttonGlyph(QStringLiteral(":/art/tick.png"), QStringLiteral(":/art/tick_disabled.png")));
     ui->BitBtn2->setIcon(

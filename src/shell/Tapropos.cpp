@@ -6,6 +6,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Fonts.h"
 #include "platform/gui/Shell.h"
 #include "shell/DownloadPage.h"
 
@@ -34,9 +35,7 @@ Tapropos::Tapropos(QWidget* parent)
     white.setColor(QPalette::WindowText, Qt::black);
     setPalette(white);
     setAutoFillBackground(true);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(platform::fontOf(QStringLiteral("MS Sans Serif"), 11));
 
     buildControls();
     FormCreate(this);
@@ -46,18 +45,13 @@ Tapropos::~Tapropos() = default;
 
 namespace {
 
+using platform::fontOf;
+using platform::FontWeight;
+
 const QColor Black(0, 0, 0);
 const QColor Blue(0, 0, 0xFF);
 const QColor Red(0xFF, 0, 0);
 const QColor Silver(0xC0, 0xC0, 0xC0);
-
-QFont fontOf(const QString& family, int pixels, bool bold = false)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 // What the seven raised labels share: no blinking, no highlight, a silver shadow.
 void raise(RaisedText* label, const QRect& bounds, const QString& caption, const QFont& font,
@@ -126,7 +120,7 @@ void Tapropos::buildControls()
     connect(MagicLabel3, &RaisedText::clicked, this, [this] { BmpAnime17Click(MagicLabel3); });
 
     MagicLabel4 = magicLabel(this, "MagicLabel4", {54, 275, 206, 26}, ContactAddress,
-        fontOf(QStringLiteral("Arial"), 16, true), Blue);
+        fontOf(QStringLiteral("Arial"), 16, FontWeight::Bold), Blue);
     MagicLabel5 = magicLabel(this, "MagicLabel5", {54, 260, 206, 21},
         QStringLiteral("Si vous avez des questions"), fontOf(QStringLiteral("Arial"), 13), Black);
     MagicLabel5->setTransparent(true);
@@ -143,7 +137,7 @@ void Tapropos::buildControls()
     SpecialLabel2 = specialLabel(
         this, "SpecialLabel2", {53, 61, 207, 15}, MakerLine, fontOf(QStringLiteral("Arial"), 11), Black, 1);
     SpecialLabel1 = specialLabel(this, "SpecialLabel1", {61, -9, 192, 69}, QStringLiteral("Tavel 99"),
-        fontOf(QStringLiteral("Comic Sans MS"), 48, true), Red, 2);
+        fontOf(QStringLiteral("Comic Sans MS"), 48, FontWeight::Bold), Red, 2);
 
     BmpAnime17 = animation(this, QStringLiteral(":/anim/floppy.frm"));
     BmpAnime17->OnClick = [this](QObject* sender) { BmpAnime17Click(sender); };

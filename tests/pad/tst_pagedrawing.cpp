@@ -2,6 +2,7 @@
 #include "pad/TCalendarPad.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Fonts.h"
 
 #include "TestSupport.h"
 
@@ -62,7 +63,8 @@ int countPixels(const QImage& image, const QRect& rect, const QColor& color)
 // The character cell of a text drawn with its top at y.
 QRect cell(int left, int y, int points, bool bold, const QString& text)
 {
-    const QFontMetrics metrics(pageFont(points, bold));
+    const QFontMetrics metrics(platform::fontOf(kPageFamily, platform::pixelsForPoints(points),
+        bold ? platform::FontWeight::Bold : platform::FontWeight::Regular));
     return QRect(left, y, metrics.horizontalAdvance(text), metrics.height());
 }
 
