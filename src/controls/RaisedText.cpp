@@ -18,15 +18,19 @@ RaisedText::RaisedText(QWidget* parent)
     connect(m_blinkTimer, &QTimer::timeout, this, &RaisedText::toggleBlink);
 }
 
-void RaisedText::setText(const QString& caption)
+bool RaisedText::showCaption(const QString& caption)
 {
+    if (caption == text())
+        return false;
     QLabel::setText(caption);
-    captionChanged();
+    extentChanged();
+    return true;
 }
 
 bool RaisedText::Blink()
 {
-    m_blinkPhase = false;
+    if (m_blinkPhase)
+        setPhase(false);
     return m_blinkEnabled;
 }
 
@@ -34,19 +38,32 @@ void RaisedText::setBlink(bool on)
 {
     m_blinkEnabled = on;
     updateTimer();
-    m_blinkPhase = false;
+    setPhase(false);
     refreshNow();
 }
 
+void RaisedText::setBlinkTransparent(bool on)
+{
+    if (on == m_blinkTransparent)
+        return;
+    m_blinkTransparent = on;
+    if (m_blinkPhase)
+        phaseChanged();
+}
+
+// These writes redraw at once even for an unchanged value: writing one is how a caller refreshes
+// the label.
 void RaisedText::setRaisedTop(bool on)
 {
     m_raisedTop = on;
+    extentChanged();
     refreshNow();
 }
 
 void RaisedText::setRaisedBottom(bool on)
 {
     m_raisedBottom = on;
+    extentChanged();
     refreshNow();
 }
 
@@ -65,12 +82,14 @@ void RaisedText::setRaisedBottomColor(const QColor& color)
 void RaisedText::setRaisedTopDistance(int pixels)
 {
     m_raisedTopDistance = pixels;
+    extentChanged();
     refreshNow();
 }
 
 void RaisedText::setRaisedBottomDistance(int pixels)
 {
     m_raisedBottomDistance = pixels;
+    extentChanged();
     refreshNow();
 }
 
@@ -104,13 +123,18 @@ void RaisedText::setFontColor(const QColor& color)
 
 void RaisedText::setTransparent(bool on)
 {
+    if (on == m_transparent)
+        return;
     m_transparent = on;
     update();
 }
 
 void RaisedText::setShowAccelChar(bool on)
 {
+    if (on == m_showAccelChar)
+        return;
     m_showAccelChar = on;
+    extentChanged();
     update();
 }
 
@@ -120,14 +144,11 @@ QSize RaisedText::textExtent(const QString& text) const
     return fontMetrics().size(Qt::TextSingleLine | Qt::TextExpandTabs | mnemonic, text);
 }
 
-RaisedText::Look RaisedText::normalLook() const
+RaisedText::Look RaisedText::currentLook() const
 {
+    if (m_blinkPhase)
+        return {m_blinkColor, m_blinkTopColor, m_blinkBottomColor};
     return {FontColor(), m_raisedTopColor, m_raisedBottomColor};
-}
-
-RaisedText::Look RaisedText::blinkLook() const
-{
-    return {m_blinkColor, m_blinkTopColor, m_blinkBottomColor};
 }
 
 void RaisedText::setBlinkInterval(int ms)
@@ -153,8 +174,14 @@ void RaisedText::updateTimer()
 
 void RaisedText::toggleBlink()
 {
-    m_blinkPhase = !m_blinkPhase;
+    setPhase(!m_blinkPhase);
     refreshNow();
+}
+
+void RaisedText::setPhase(bool blink)
+{
+    m_blinkPhase = blink;
+    phaseChanged();
 }
 
 void RaisedText::paintBackground(QPainter& painter) const
@@ -163,8 +190,9 @@ void RaisedText::paintBackground(QPainter& painter) const
         painter.fillRect(rect(), Color());
 }
 
-void RaisedText::paintCopies(QPainter& painter, const QString& text, const Look& look) const
+void RaisedText::paintCopies(QPainter& painter, const QString& text) const
 {
+    const Look look = currentLook();
     const int top = topOffset();
     const int shift = top + bottomOffset();
     // All three rectangles have one size, so the copies break into lines alike and differ
@@ -194,15 +222,13 @@ void RaisedText::paintCopy(
 
 void RaisedText::mousePressEvent(QMouseEvent* event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    m_clicks.press(*event);
     QLabel::mousePressEvent(event);
 }
 
 void RaisedText::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click
-        = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
+    const bool click = m_clicks.release(*event, rect());
     QLabel::mouseReleaseEvent(event);
     if (click)
         emit clicked();
@@ -210,7 +236,8 @@ void RaisedText::mouseReleaseEvent(QMouseEvent* event)
 
 void RaisedText::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // The base passes the double click on as a press; the tracker then disarms it.
     QLabel::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
+    if (m_clicks.doubleClick(*event))
         emit doubleClicked();
 }

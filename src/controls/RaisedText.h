@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/ClickTracker.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QString>
@@ -11,8 +13,9 @@ class QTimer;
 // of the text, a highlight towards the upper left, a shadow towards the lower right and the face
 // in between and on top; a timer that flips between the normal look and the blink look.
 //
-// The two labels differ in what "redraw now" means and in what text a paint draws, so those stay
-// in the subclasses (refreshNow() and paintEvent()).
+// The two labels differ in what a caption write and a phase change do to the drawn text and the
+// size, and in what "redraw now" means, so those stay in the subclasses. Paints only read: every
+// change of text, phase or size happens in the write or tick that causes it.
 class RaisedText : public QLabel {
     Q_OBJECT
     Q_PROPERTY(bool Blink READ Blink WRITE setBlink)
@@ -36,8 +39,8 @@ class RaisedText : public QLabel {
 public:
     static constexpr int kMaxDrawnChars = 255;
 
-    // The caption. Hides QLabel::setText so that a label can react to its caption changing.
-    void setText(const QString& caption);
+    // The caption. Hides QLabel::setText: each label decides what a written caption shows.
+    void setText(const QString& caption) { captionWritten(caption); }
 
     // Reading Blink also drops the label back to its normal phase, without redrawing: the next
     // tick then shows the blink look again.
@@ -51,7 +54,7 @@ public:
     QColor BlinkBottomColor() const { return m_blinkBottomColor; }
     void setBlinkBottomColor(const QColor& color) { m_blinkBottomColor = color; }
     bool BlinkTransparent() const { return m_blinkTransparent; }
-    void setBlinkTransparent(bool on) { m_blinkTransparent = on; }
+    void setBlinkTransparent(bool on);
 
     bool RaisedTop() const { return m_raisedTop; }
     void setRaisedTop(bool on);
@@ -99,18 +102,26 @@ protected:
         QColor top;
         QColor bottom;
     };
-    Look normalLook() const;
-    Look blinkLook() const;
+    // The colours of the current phase.
+    Look currentLook() const;
 
     void setBlinkInterval(int ms);
     int blinkInterval() const;
 
+    // Sets the label's own text; false, and nothing happens, when it has that text already.
+    bool showCaption(const QString& caption);
+
+    // A caption was written through setText.
+    virtual void captionWritten(const QString& caption) = 0;
+    // The phase, or how the blink phase shows (BlinkTransparent), changed.
+    virtual void phaseChanged() = 0;
+    // The caption, the accelerator marks or the offsets changed: what the text needs in room.
+    virtual void extentChanged() { }
     // Redraw at once after a property write or a tick.
     virtual void refreshNow() = 0;
-    virtual void captionChanged() { }
 
     void paintBackground(QPainter& painter) const;
-    void paintCopies(QPainter& painter, const QString& text, const Look& look) const;
+    void paintCopies(QPainter& painter, const QString& text) const;
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -118,6 +129,7 @@ protected:
 
 private:
     void toggleBlink();
+    void setPhase(bool blink);
     void updateTimer();
     void paintCopy(QPainter& painter, const QRect& rect, const QString& text, const QColor& color) const;
 
@@ -137,5 +149,5 @@ private:
     int m_raisedBottomDistance = 1;
     bool m_transparent = false;
     bool m_showAccelChar = true;
-    bool m_pressed = false;
+    ClickTracker m_clicks;
 };

@@ -75,14 +75,14 @@ TBmpAnime::~TBmpAnime()
 
 bool TBmpAnime::Active()
 {
-    m_index = 0;
-    return m_enabled;
+    showFrame(0);
+    return m_active;
 }
 
 void TBmpAnime::setActive(bool active)
 {
-    m_enabled = active;
-    m_index = 0;
+    m_active = active;
+    showFrame(0);
     updateTimer();
 }
 
@@ -95,15 +95,18 @@ void TBmpAnime::setAnimationSpeed(int milliseconds)
 // A stopped timer and one of interval 0 both deliver no ticks (a 0 ms QTimer would spin).
 void TBmpAnime::updateTimer()
 {
-    if (m_enabled && m_speed > 0)
+    if (m_active && m_speed > 0)
         m_timer->start(m_speed);
     else
         m_timer->stop();
 }
 
+// AutoSize, Stretch and the frame list repaint at once even when nothing changed: writing them
+// is how a caller refreshes the picture. Center alone leaves an unchanged value alone.
 void TBmpAnime::setAutoSize(bool autoSize)
 {
     m_autoSize = autoSize;
+    fitToFrame();
     repaint();
 }
 
@@ -143,11 +146,47 @@ void TBmpAnime::setCursorNumber(int number)
 
 void TBmpAnime::step()
 {
-    if (m_index < m_frames.size() - 1)
-        ++m_index;
-    else
-        m_index = 0;
-    repaint();
+    advance();
+    update();
+}
+
+void TBmpAnime::advance()
+{
+    showFrame(m_index < m_frames.size() - 1 ? m_index + 1 : 0);
+}
+
+void TBmpAnime::showFrame(int index)
+{
+    m_index = index;
+    fitToFrame();
+}
+
+// Frames deleted behind the index leave nothing shown, so nothing to fit until the index wraps.
+void TBmpAnime::fitToFrame()
+{
+    if (!m_autoSize || m_index >= m_frames.size())
+        return;
+    resize(m_frames[m_index]->Bmp().size());
+}
+
+TImageCtrl* TBmpAnime::newFrame(const QString& caption)
+{
+    auto* frame = new TImageCtrl;
+    frame->setCaption(caption);
+    adoptFrame(frame);
+    return frame;
+}
+
+void TBmpAnime::adoptFrame(TImageCtrl* frame)
+{
+    frame->setParent(this);
+    // Any frame's new bitmap may be the shown one's.
+    connect(frame, &TImageCtrl::bmpChanged, this, &TBmpAnime::fitToFrame);
+}
+
+void TBmpAnime::framesChanged()
+{
+    fitToFrame();
 }
 
 QRect TBmpAnime::destinationFor(const QSize& bitmap) const
@@ -172,8 +211,6 @@ void TBmpAnime::paintEvent(QPaintEvent*)
     if (m_index >= m_frames.size())
         return;
     const QImage bmp = m_frames[m_index]->Bmp();
-    if (m_autoSize && size() != bmp.size())
-        resize(bmp.size());
     if (bmp.isNull())
         return;
     painter.drawImage(destinationFor(bmp.size()), bmp);
@@ -181,22 +218,18 @@ void TBmpAnime::paintEvent(QPaintEvent*)
 
 void TBmpAnime::mousePressEvent(QMouseEvent* event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    m_clicks.press(*event);
 }
 
 void TBmpAnime::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click
-        = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click && OnClick)
+    if (m_clicks.release(*event, rect()) && OnClick)
         OnClick(this);
 }
 
 void TBmpAnime::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    m_pressed = false;
-    if (event->button() == Qt::LeftButton && OnDblClick)
+    if (m_clicks.doubleClick(*event) && OnDblClick)
         OnDblClick(this);
 }
 
@@ -274,10 +307,10 @@ void TBmpAnime::readState(const platform::StoredObject& entry)
     for (const auto& write : writes)
         write();
     for (auto& frame : loaded) {
-        frame->setParent(this);
+        adoptFrame(frame.get());
         m_frames.append(frame.release());
     }
-    m_index = 0;
+    showFrame(0);
 }
 
 QByteArray TBmpAnime::saveToStoredForm()

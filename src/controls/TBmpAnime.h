@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/ClickTracker.h"
+
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -18,7 +20,8 @@ struct StoredObject;
 
 // A looping frame animation: an ordered list of TImageCtrl frames, one shown at a time, the
 // next one on every tick of a periodic timer. The frames travel with the control's stored form
-// as its child entries.
+// as its child entries. With AutoSize the control takes the size of the shown frame whenever
+// that frame, its bitmap or the list changes; the paint only draws.
 class TBmpAnime : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool Active READ Active WRITE setActive)
@@ -72,7 +75,7 @@ public:
     void loadFromStoredForm(const QByteArray& form);
     void loadFromFile(const QString& path); // FileOpenError when unreadable
 
-    void step(); // one timer tick: next frame, repaint
+    void step(); // one timer tick: next frame, then a repaint request
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -81,6 +84,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    friend class TImageListAccess; // creates frames and reports list changes
+
+    void advance();
+    void showFrame(int index);
+    void fitToFrame();
+    TImageCtrl* newFrame(const QString& caption);
+    void adoptFrame(TImageCtrl* frame);
+    void framesChanged();
     void updateTimer();
     QRect destinationFor(const QSize& bitmap) const;
 
@@ -90,9 +101,9 @@ private:
     bool m_autoSize = false;
     bool m_center = false;
     bool m_stretch = false;
-    bool m_enabled = true;
+    bool m_active = true;
     int m_speed = 80;
     int m_cursorNumber = 0;
-    bool m_pressed = false;
+    ClickTracker m_clicks;
     QTimer* m_timer = nullptr;
 };

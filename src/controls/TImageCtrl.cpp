@@ -16,6 +16,14 @@ TImageCtrl::TImageCtrl(QObject* owner)
 
 TImageCtrl::~TImageCtrl() = default;
 
+void TImageCtrl::setBmp(const QImage& bmp)
+{
+    if (bmp == m_bmp)
+        return;
+    m_bmp = bmp;
+    emit bmpChanged();
+}
+
 QByteArray TImageCtrl::encodeBitmapData(const QImage& bmp)
 {
     QByteArray file;

@@ -14,7 +14,7 @@ struct StoredObject;
 class TImageCtrl : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(QImage Bmp READ Bmp WRITE setBmp)
+    Q_PROPERTY(QImage Bmp READ Bmp WRITE setBmp NOTIFY bmpChanged)
     Q_PROPERTY(int Left READ Left CONSTANT)
     Q_PROPERTY(int Top READ Top CONSTANT)
     Q_PROPERTY(int Width READ Width CONSTANT)
@@ -27,7 +27,7 @@ public:
     QString Caption() const { return m_caption; }
     void setCaption(const QString& caption) { m_caption = caption; }
     QImage Bmp() const { return m_bmp; }
-    void setBmp(const QImage& bmp) { m_bmp = bmp; }
+    void setBmp(const QImage& bmp);
 
     int Left() const { return 0; }
     int Top() const { return 0; }
@@ -43,6 +43,10 @@ public:
     // Bmp.Data: a 32-bit size N, then an N-byte BMP file (N = 0 for an empty bitmap).
     static QByteArray encodeBitmapData(const QImage& bmp);
     static QImage decodeBitmapData(const QByteArray& data);
+
+signals:
+    // The owning animation may have to take the new size; it redraws at its next step.
+    void bmpChanged();
 
 private:
     QString m_caption;

@@ -49,9 +49,8 @@ void TImageListAccess::Insert(int i, const QString& caption)
 {
     if (i < 0 || i > m_frames.size())
         throw platform::ListIndexError(QStringLiteral("Index de liste hors limites (%1)").arg(i));
-    auto* frame = new TImageCtrl(&m_owner);
-    frame->setCaption(caption);
-    m_frames.insert(i, frame);
+    m_frames.insert(i, m_owner.newFrame(caption));
+    m_owner.framesChanged();
 }
 
 int TImageListAccess::Add(const QString& caption)
@@ -65,6 +64,7 @@ void TImageListAccess::Delete(int i)
 {
     checkIndex(i);
     delete m_frames.takeAt(i);
+    m_owner.framesChanged();
 }
 
 void TImageListAccess::Clear()
@@ -72,14 +72,17 @@ void TImageListAccess::Clear()
     for (TImageCtrl* frame : std::as_const(m_frames))
         delete frame;
     m_frames.clear();
+    m_owner.framesChanged();
 }
 
 void TImageListAccess::Move(int i, int j)
 {
     checkIndex(i);
     checkIndex(j);
-    if (i != j)
-        m_frames.swapItemsAt(i, j);
+    if (i == j)
+        return;
+    m_frames.swapItemsAt(i, j);
+    m_owner.framesChanged();
 }
 
 void TImageListAccess::Exchange(int i, int j)
@@ -127,14 +130,4 @@ QString TImageListAccess::Text() const
 void TImageListAccess::setText(const QString& text)
 {
     Assign(platform::splitTextLines(text.toUtf8()));
-}
-
-void TImageListAccess::LoadFromFile(const QString& path)
-{
-    Assign(platform::loadTextLines(path));
-}
-
-void TImageListAccess::SaveToFile(const QString& path) const
-{
-    platform::saveTextLines(path, toStringList());
 }

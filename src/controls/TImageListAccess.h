@@ -9,7 +9,8 @@ class TImageCtrl;
 
 // The frames of a TBmpAnime seen as a list of captions, for tools that edit frames by name.
 // A view: it owns neither the list nor the frames. An index outside the list fails with
-// platform::ListIndexError and changes nothing. No operation repaints the control.
+// platform::ListIndexError and changes nothing. No operation repaints the control; each tells it
+// that its frames changed, so that a self-sizing control fits the frame it now shows.
 class TImageListAccess {
 public:
     TImageListAccess(QList<TImageCtrl*>& frames, TBmpAnime& owner);
@@ -32,8 +33,6 @@ public:
     QStringList toStringList() const;
     QString Text() const; // each caption followed by CR LF
     void setText(const QString& text);
-    void LoadFromFile(const QString& path);
-    void SaveToFile(const QString& path) const;
 
 private:
     void checkIndex(int i) const;

@@ -8,6 +8,29 @@ TMagicLabel::TMagicLabel(QWidget* parent)
     resize(95, 20);
 }
 
+void TMagicLabel::captionWritten(const QString& caption)
+{
+    showCaption(caption);
+    followCaption();
+}
+
+void TMagicLabel::phaseChanged()
+{
+    if (!inBlinkPhase()) {
+        followCaption();
+        return;
+    }
+    if (BlinkTransparent())
+        m_shownText.clear();
+}
+
+// An empty caption leaves the last text on show.
+void TMagicLabel::followCaption()
+{
+    if (!inBlinkPhase() && !text().isEmpty())
+        m_shownText = text();
+}
+
 void TMagicLabel::refreshNow()
 {
     // repaint() draws at once, and only when the label is visible; a transparent label gets its
@@ -19,18 +42,8 @@ void TMagicLabel::paintEvent(QPaintEvent*)
 {
     if (!isVisible())
         return;
-    Look look;
-    if (inBlinkPhase()) {
-        if (BlinkTransparent())
-            m_shownText.clear();
-        look = blinkLook();
-    } else {
-        if (!text().isEmpty())
-            m_shownText = text();
-        look = normalLook();
-    }
     QPainter painter(this);
     paintBackground(painter);
     painter.setFont(font());
-    paintCopies(painter, m_shownText, look);
+    paintCopies(painter, m_shownText);
 }

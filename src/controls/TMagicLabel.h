@@ -3,8 +3,8 @@
 #include "controls/RaisedText.h"
 
 // A label that draws its caption raised and can blink. It draws a copy of its caption (the shown
-// text) that only normal-phase paints refresh: an emptied caption keeps showing its last text,
-// and a blink phase with BlinkTransparent shows the background alone.
+// text) that follows the caption only in the normal phase: an emptied caption keeps showing its
+// last text, and a blink phase with BlinkTransparent shows the background alone.
 class TMagicLabel : public RaisedText {
     Q_OBJECT
     Q_PROPERTY(quint16 BlinkSpeed READ BlinkSpeed WRITE setBlinkSpeed)
@@ -18,9 +18,13 @@ public:
     QString shownText() const { return m_shownText; }
 
 protected:
+    void captionWritten(const QString& caption) override;
+    void phaseChanged() override;
     void refreshNow() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void followCaption();
+
     QString m_shownText;
 };

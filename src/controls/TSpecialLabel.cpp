@@ -16,7 +16,65 @@ TSpecialLabel::TSpecialLabel(QWidget* parent)
 void TSpecialLabel::setAutomaticSize(bool on)
 {
     m_automaticSize = on;
+    if (!inBlinkPhase())
+        m_autoSizeSwitch = on;
+    fitToCaption();
     refreshNow();
+}
+
+// A caption written in a blink phase that hides the text waits for the normal phase; an empty
+// one in the normal phase cannot empty the label, the remembered caption stays on show.
+void TSpecialLabel::captionWritten(const QString& caption)
+{
+    if (!caption.isEmpty())
+        m_rememberedCaption = caption;
+    if (!inBlinkPhase())
+        showCaption(m_rememberedCaption);
+    else if (!BlinkTransparent())
+        showCaption(caption);
+}
+
+void TSpecialLabel::phaseChanged()
+{
+    if (inBlinkPhase()) {
+        // Off first, so that the emptied caption does not shrink the label.
+        m_autoSizeSwitch = false;
+        if (BlinkTransparent())
+            showCaption(QString());
+        return;
+    }
+    if (!m_rememberedCaption.isEmpty())
+        showCaption(m_rememberedCaption);
+    m_autoSizeSwitch = m_automaticSize;
+    fitToCaption();
+}
+
+void TSpecialLabel::extentChanged()
+{
+    fitToCaption();
+}
+
+void TSpecialLabel::changeEvent(QEvent* event)
+{
+    RaisedText::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitToCaption();
+}
+
+bool TSpecialLabel::placedByLayout() const
+{
+    // Qt's counterpart of an alignment other than none: the layout owns the geometry.
+    const QWidget* parent = parentWidget();
+    return parent && parent->layout() && parent->layout()->indexOf(this) >= 0;
+}
+
+// The caption's extent as one line plus the offsets of the raised copies; the position stays.
+void TSpecialLabel::fitToCaption()
+{
+    if (!m_autoSizeSwitch || placedByLayout())
+        return;
+    const int shift = topOffset() + bottomOffset();
+    resize(textExtent(text()) + QSize(shift, shift));
 }
 
 void TSpecialLabel::refreshNow()
@@ -28,89 +86,16 @@ void TSpecialLabel::refreshNow()
             throw platform::Error(
                 QString::fromUtf8("Le contrôle '%1' n'a pas de fenêtre parente").arg(objectName()));
         }
-        // Qt paints nothing for an empty area; the caption and size steps must run anyway.
-        if (isVisible())
-            applyLook();
         repaint();
     });
-}
-
-RaisedText::Look TSpecialLabel::applyLook()
-{
-    const Look look = chooseLook();
-    fitToCaption();
-    return look;
-}
-
-RaisedText::Look TSpecialLabel::chooseLook()
-{
-    if (!text().isEmpty())
-        m_rememberedCaption = text();
-    if (inBlinkPhase()) {
-        // Off first, so that the emptied caption does not shrink the label.
-        m_autoSizeSwitch = false;
-        if (BlinkTransparent())
-            setText(QString());
-        return blinkLook();
-    }
-    if (!m_rememberedCaption.isEmpty())
-        setText(m_rememberedCaption);
-    setAutoSizeSwitch(m_automaticSize);
-    return normalLook();
-}
-
-bool TSpecialLabel::placedByLayout()
-{
-    // Qt's counterpart of an alignment other than none: the layout owns the geometry.
-    const QWidget* parent = parentWidget();
-    return parent && parent->layout() && parent->layout()->indexOf(this) >= 0;
-}
-
-void TSpecialLabel::setAutoSizeSwitch(bool on)
-{
-    const bool switchedOn = on && !m_autoSizeSwitch;
-    m_autoSizeSwitch = on;
-    if (switchedOn)
-        fitBounds();
-}
-
-// The plain label's own fitting, on every caption or font change: the caption's extent alone.
-// Without it a label that once shrank to nothing would never be painted, so never grow again.
-void TSpecialLabel::fitBounds()
-{
-    // An empty caption measures as one space, so the label never fits itself out of sight.
-    if (m_autoSizeSwitch && !placedByLayout())
-        resize(textExtent(text().isEmpty() ? QStringLiteral(" ") : text()));
-}
-
-void TSpecialLabel::captionChanged()
-{
-    fitBounds();
-}
-
-void TSpecialLabel::changeEvent(QEvent* event)
-{
-    RaisedText::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        fitBounds();
-}
-
-// The final size: the extent plus the offsets of the raised copies.
-void TSpecialLabel::fitToCaption()
-{
-    if (!m_autoSizeSwitch || placedByLayout())
-        return;
-    const int shift = topOffset() + bottomOffset();
-    resize(textExtent(text()) + QSize(shift, shift));
 }
 
 void TSpecialLabel::paintEvent(QPaintEvent*)
 {
     if (!isVisible())
         return;
-    const Look look = applyLook();
     QPainter painter(this);
     paintBackground(painter);
     painter.setFont(font());
-    paintCopies(painter, text(), look);
+    paintCopies(painter, text());
 }

@@ -19,24 +19,22 @@ public:
     bool AutomaticSize() const { return m_automaticSize; }
     void setAutomaticSize(bool on);
 
-    // The plain label's own fitting switch: off in every blink phase, AutomaticSize otherwise.
+    // Whether the label fits itself now: off in every blink phase, AutomaticSize otherwise.
     bool autoSizeSwitch() const { return m_autoSizeSwitch; }
 
 protected:
+    void captionWritten(const QString& caption) override;
+    void phaseChanged() override;
+    void extentChanged() override;
     void refreshNow() override;
-    void captionChanged() override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The paint's steps that change state: caption, fitting switch and size.
-    Look applyLook();
-    Look chooseLook();
-    bool placedByLayout();
-    void setAutoSizeSwitch(bool on);
-    void fitBounds();
+    bool placedByLayout() const;
     void fitToCaption();
 
+    // The last non-empty caption written: what the normal phase shows.
     QString m_rememberedCaption;
     bool m_automaticSize = true;
     bool m_autoSizeSwitch = true;

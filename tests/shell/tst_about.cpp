@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
+#include "WidgetProbe.h"
 
 #include "controls/TBmpAnime.h"
 #include "controls/TImageCtrl.h"
@@ -20,7 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class tst_About : public QObject {
     Q_OBJECT
@@ -34,6 +37,7 @@ private slots:
     void controls_data();
     void controls();
     void animations();
+    void labelsRestWhileTheAnimationsRun();
     void onlyCliquezIciCloses();
     void exitFlow_data();
     void exitFlow();
@@ -174,6 +178,37 @@ void tst_About::animations()
     // They run hidden too, from creation on.
     QTRY_VERIFY(about.BmpAnime17->currentFrameIndex() > 0);
     QVERIFY(m_env->effects.errors.isEmpty());
+}
+
+// The labels are still: twenty frames of the animations draw none of them again.
+void tst_About::labelsRestWhileTheAnimationsRun()
+{
+    Tapropos about;
+    const QList<RaisedText*> labels = about.findChildren<RaisedText*>();
+    QCOMPARE(labels.size(), 7);
+    std::vector<std::unique_ptr<WidgetProbe>> probes;
+    for (RaisedText* label : labels)
+        probes.push_back(std::make_unique<WidgetProbe>(label));
+    const WidgetProbe globe(about.BmpAnime2);
+
+    about.show();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    // The first showing is over once the globe has drawn a frame after it.
+    QTRY_VERIFY(globe.paints >= 2);
+    std::vector<std::pair<int, int>> firstShowing;
+    for (const auto& probe : probes) {
+        QVERIFY(probe->paints > 0);
+        firstShowing.emplace_back(probe->paints, probe->resizes);
+    }
+
+    const int start = globe.paints;
+    QTRY_VERIFY_WITH_TIMEOUT(globe.paints >= start + 20, 10000);
+    for (size_t i = 0; i < probes.size(); ++i) {
+        const QByteArray name = labels[int(i)]->objectName().toLatin1();
+        QVERIFY2(probes[i]->paints == firstShowing[i].first, name);
+        QVERIFY2(probes[i]->resizes == firstShowing[i].second, name);
+        QVERIFY2(probes[i]->changesDuringPaint == 0, name);
+    }
 }
 
 void tst_About::onlyCliquezIciCloses()
