@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "WidgetProbe.h"
+
 namespace {
 
 // Counts repaints, so tests can tell an immediate repaint from none.
@@ -325,10 +327,25 @@ private slots:
         anime->ImageList()->Objects(0)->setBmp(solid({20, 10}, qRgb(0, 0, 255)));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const WidgetProbe probe(anime);
         anime->setAutoSize(true);
         QCOMPARE(anime->geometry(), QRect(7, 9, 20, 10));
         anime->step(); // frame 1 has an empty bitmap
         QCOMPARE(anime->geometry(), QRect(7, 9, 0, 0));
+        // The shown frame changes with the list, with its bitmap and with a rewind to frame 0.
+        anime->ImageList()->Move(0, 1);
+        QCOMPARE(anime->size(), QSize(20, 10));
+        anime->ImageList()->Objects(1)->setBmp(solid({30, 5}, qRgb(255, 0, 0)));
+        QCOMPARE(anime->size(), QSize(30, 5));
+        anime->setActive(false);
+        QCOMPARE(anime->size(), QSize(0, 0));
+        anime->ImageList()->Delete(0);
+        QCOMPARE(anime->size(), QSize(30, 5));
+        const int paints = probe.paints;
+        anime->step();
+        QTRY_VERIFY(probe.paints > paints);
+        QCOMPARE(probe.changesDuringPaint, 0);
+        QCOMPARE(anime->pos(), QPoint(7, 9));
     }
 
     void clicksReachTheHandlers()
@@ -342,8 +359,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&anime));
         QTest::mouseClick(&anime, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseDClick(&anime, Qt::LeftButton, {}, QPoint(5, 5));
-        QCOMPARE(events.first(), QStringLiteral("click"));
-        QVERIFY(events.contains("double"));
+        QTest::mouseRelease(&anime, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(events, (QList<QString> {"click", "double"}));
     }
 
     void committedAnimations_data()

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -90,6 +91,14 @@ private slots:
     void specialBlinkEmptiesAndRestoresCaption();
     void specialBlinkSpeedIsFull32Bit();
     void specialWithoutParentReportsError();
+    void paintsChangeNothing_data();
+    void paintsChangeNothing();
+    void specialFitsWhenItsTextNeedsOtherRoom_data();
+    void specialFitsWhenItsTextNeedsOtherRoom();
+    void sameCaptionChangesNothing_data();
+    void sameCaptionChangesNothing();
+    void clicks_data();
+    void clicks();
 
 private:
     RaisedText* makeLabel(const QString& kind);
@@ -583,6 +592,163 @@ void TestLabels::specialWithoutParentReportsError()
     orphan.setBlink(true);
     tick(&orphan);
     QCOMPARE(m_errors.size(), 3);
+}
+
+void TestLabels::paintsChangeNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("blinkTransparent");
+    QTest::newRow("magic, text hidden") << QStringLiteral("magic") << true;
+    QTest::newRow("magic, blink colours") << QStringLiteral("magic") << false;
+    QTest::newRow("special, text hidden") << QStringLiteral("special") << true;
+    QTest::newRow("special, blink colours") << QStringLiteral("special") << false;
+}
+
+// Caption, size and palette change in the ticks; the paints between them only draw, and once
+// drawn the label asks for no further paint.
+void TestLabels::paintsChangeNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, blinkTransparent);
+
+    RaisedText* label = makeLabel(kind);
+    label->setTransparent(true);
+    label->setText(QStringLiteral("Tavel 99"));
+    label->setBlinkTransparent(blinkTransparent);
+    label->setBlink(true);
+    QCoreApplication::processEvents();
+    const QSize size = label->size();
+    WidgetProbe probe(label);
+    for (int i = 0; i < 4; ++i) {
+        tick(label);
+        QCoreApplication::processEvents();
+        render(label);
+        QCOMPARE(label->size(), size);
+    }
+    QCOMPARE(probe.changesDuringPaint, 0);
+    QVERIFY(probe.paints >= 4);
+    const int settled = probe.paints;
+    QCoreApplication::processEvents();
+    QCOMPARE(probe.paints, settled);
+    QVERIFY(m_errors.isEmpty());
+}
+
+void TestLabels::specialFitsWhenItsTextNeedsOtherRoom_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("caption") << QByteArray("Caption") << QVariant(QStringLiteral("Tavel 99, la suite"));
+    QTest::newRow("font") << QByteArray("font") << QVariant(crispFont(30));
+    QTest::newRow("no highlight") << QByteArray("RaisedTop") << QVariant(false);
+    QTest::newRow("no shadow") << QByteArray("RaisedBottom") << QVariant(false);
+    QTest::newRow("highlight distance") << QByteArray("RaisedTopDistance") << QVariant(4);
+    QTest::newRow("shadow distance") << QByteArray("RaisedBottomDistance") << QVariant(-3);
+    QTest::newRow("accelerator drawn as it is") << QByteArray("ShowAccelChar") << QVariant(false);
+    QTest::newRow("AutomaticSize back on") << QByteArray("AutomaticSize") << QVariant(true);
+}
+
+// The label takes its new size in the write itself, before any paint.
+void TestLabels::specialFitsWhenItsTextNeedsOtherRoom()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, value);
+
+    auto* label = static_cast<TSpecialLabel*>(makeLabel(QStringLiteral("special")));
+    label->move(61, 20);
+    label->setText(QStringLiteral("&Tavel 99"));
+    label->setAutomaticSize(property != "AutomaticSize"); // that row turns it back on
+    label->resize(7, 5); // a size that only a new fit undoes
+    WidgetProbe probe(label);
+    QVERIFY(label->setProperty(property.constData(), value));
+
+    const int mnemonic = label->ShowAccelChar() ? Qt::TextShowMnemonic : 0;
+    const QSize text = QFontMetrics(label->font()).size(Qt::TextSingleLine | mnemonic, label->text());
+    const int grow = (label->RaisedTop() ? label->RaisedTopDistance() : 0)
+        + (label->RaisedBottom() ? label->RaisedBottomDistance() : 0);
+    QCOMPARE(label->size(), text + QSize(grow, grow));
+    QCOMPARE(label->pos(), QPoint(61, 20));
+    QCOMPARE(probe.changesDuringPaint, 0);
+}
+
+void TestLabels::sameCaptionChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("blinking");
+    QTest::newRow("magic") << QStringLiteral("magic") << false;
+    QTest::newRow("special") << QStringLiteral("special") << false;
+    QTest::newRow("special in a blink phase") << QStringLiteral("special") << true;
+}
+
+void TestLabels::sameCaptionChangesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, blinking);
+
+    RaisedText* label = makeLabel(kind);
+    label->setText(QStringLiteral("Tavel 99"));
+    if (blinking) {
+        label->setBlink(true);
+        tick(label);
+    }
+    QCoreApplication::processEvents();
+    const QString caption = label->text();
+    WidgetProbe probe(label);
+    label->setText(QStringLiteral("Tavel 99"));
+    QCoreApplication::processEvents();
+    QCOMPARE(label->text(), caption);
+    QCOMPARE(probe.paints, 0);
+    QCOMPARE(probe.resizes, 0);
+}
+
+void TestLabels::clicks_data()
+{
+    // P press, R release, O release outside, D double click, Q and S right press and release.
+    QTest::addColumn<QString>("gestures");
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<int>("doubleClicked");
+    QTest::newRow("click") << "PR" << 1 << 0;
+    QTest::newRow("released outside") << "PO" << 0 << 0;
+    QTest::newRow("right button") << "QS" << 0 << 0;
+    QTest::newRow("release without a press") << "R" << 0 << 0;
+    QTest::newRow("double click: one click, then the double") << "PRDR" << 1 << 1;
+}
+
+void TestLabels::clicks()
+{
+    QFETCH(QString, gestures);
+    QFETCH(int, clicked);
+    QFETCH(int, doubleClicked);
+
+    RaisedText* label = makeLabel(QStringLiteral("magic"));
+    label->setText(QStringLiteral("Tavel"));
+    const QSignalSpy clicks(label, &RaisedText::clicked);
+    const QSignalSpy doubles(label, &RaisedText::doubleClicked);
+    const QPoint inside = label->rect().center();
+    for (const QChar gesture : gestures) {
+        switch (gesture.unicode()) {
+        case 'P':
+            QTest::mousePress(label, Qt::LeftButton, {}, inside);
+            break;
+        case 'R':
+            QTest::mouseRelease(label, Qt::LeftButton, {}, inside);
+            break;
+        case 'O':
+            QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(-3, -3));
+            break;
+        case 'D':
+            QTest::mouseDClick(label, Qt::LeftButton, {}, inside);
+            break;
+        case 'Q':
+            QTest::mousePress(label, Qt::RightButton, {}, inside);
+            break;
+        case 'S':
+            QTest::mouseRelease(label, Qt::RightButton, {}, inside);
+            break;
+        }
+    }
+    QCOMPARE(clicks.count(), clicked);
+    QCOMPARE(doubles.count(), doubleClicked);
 }
 
 QTEST_MAIN(TestLabels)
