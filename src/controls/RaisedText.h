@@ -97,14 +97,6 @@ signals:
 protected:
     explicit RaisedText(QWidget* parent);
 
-    struct Look {
-        QColor face;
-        QColor top;
-        QColor bottom;
-    };
-    // The colours of the current phase.
-    Look currentLook() const;
-
     void setBlinkInterval(int ms);
     int blinkInterval() const;
 
@@ -115,7 +107,7 @@ protected:
     virtual void captionWritten(const QString& caption) = 0;
     // The phase, or how the blink phase shows (BlinkTransparent), changed.
     virtual void phaseChanged() = 0;
-    // The caption, the accelerator marks or the offsets changed: what the text needs in room.
+    // The room the text needs may have changed: caption, accelerator marks or offsets.
     virtual void extentChanged() { }
     // Redraw at once after a property write or a tick.
     virtual void refreshNow() = 0;
@@ -128,6 +120,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    struct Look {
+        QColor face;
+        QColor top;
+        QColor bottom;
+    };
+    // The colours of the current phase.
+    Look currentLook() const;
+
     void toggleBlink();
     void setPhase(bool blink);
     void updateTimer();

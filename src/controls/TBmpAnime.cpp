@@ -184,11 +184,6 @@ void TBmpAnime::adoptFrame(TImageCtrl* frame)
     connect(frame, &TImageCtrl::bmpChanged, this, &TBmpAnime::fitToFrame);
 }
 
-void TBmpAnime::framesChanged()
-{
-    fitToFrame();
-}
-
 QRect TBmpAnime::destinationFor(const QSize& bitmap) const
 {
     if (m_stretch)

@@ -84,14 +84,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    friend class TImageListAccess; // creates frames and reports list changes
+    friend class TImageListAccess; // creates frames, and has the shown one fitted after changes
 
     void advance();
     void showFrame(int index);
     void fitToFrame();
     TImageCtrl* newFrame(const QString& caption);
     void adoptFrame(TImageCtrl* frame);
-    void framesChanged();
     void updateTimer();
     QRect destinationFor(const QSize& bitmap) const;
 

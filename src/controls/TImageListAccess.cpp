@@ -50,7 +50,7 @@ void TImageListAccess::Insert(int i, const QString& caption)
     if (i < 0 || i > m_frames.size())
         throw platform::ListIndexError(QStringLiteral("Index de liste hors limites (%1)").arg(i));
     m_frames.insert(i, m_owner.newFrame(caption));
-    m_owner.framesChanged();
+    m_owner.fitToFrame();
 }
 
 int TImageListAccess::Add(const QString& caption)
@@ -64,7 +64,7 @@ void TImageListAccess::Delete(int i)
 {
     checkIndex(i);
     delete m_frames.takeAt(i);
-    m_owner.framesChanged();
+    m_owner.fitToFrame();
 }
 
 void TImageListAccess::Clear()
@@ -72,7 +72,7 @@ void TImageListAccess::Clear()
     for (TImageCtrl* frame : std::as_const(m_frames))
         delete frame;
     m_frames.clear();
-    m_owner.framesChanged();
+    m_owner.fitToFrame();
 }
 
 void TImageListAccess::Move(int i, int j)
@@ -82,7 +82,7 @@ void TImageListAccess::Move(int i, int j)
     if (i == j)
         return;
     m_frames.swapItemsAt(i, j);
-    m_owner.framesChanged();
+    m_owner.fitToFrame();
 }
 
 void TImageListAccess::Exchange(int i, int j)
