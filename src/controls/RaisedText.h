@@ -83,13 +83,6 @@ public:
     // The blink phase: false is the normal look.
     bool inBlinkPhase() const { return m_blinkPhase; }
 
-    // The offsets of the highlight and shadow copies that are drawn: D = TD + BD.
-    int topOffset() const { return m_raisedTop ? m_raisedTopDistance : 0; }
-    int bottomOffset() const { return m_raisedBottom ? m_raisedBottomDistance : 0; }
-
-    // The extent of text as one line in the label's font.
-    QSize textExtent(const QString& text) const;
-
 signals:
     void clicked();
     void doubleClicked();
@@ -99,6 +92,13 @@ protected:
 
     void setBlinkInterval(int ms);
     int blinkInterval() const;
+
+    // The offsets of the highlight and shadow copies that are drawn: D = TD + BD.
+    int topOffset() const { return m_raisedTop ? m_raisedTopDistance : 0; }
+    int bottomOffset() const { return m_raisedBottom ? m_raisedBottomDistance : 0; }
+
+    // The extent of text as one line in the label's font.
+    QSize textExtent(const QString& text) const;
 
     // Sets the label's own text; false, and nothing happens, when it has that text already.
     bool showCaption(const QString& caption);
