@@ -19,7 +19,6 @@ constexpr int kHourFieldMaxChars = 255;
 
 void setTextColor(QWidget* editor, const QColor& color)
 {
-    // An equal palette is dropped by Qt: setting the same colour again sends no change.
     QPalette palette = editor->palette();
     palette.setColor(QPalette::Text, color);
     editor->setPalette(palette);
@@ -75,7 +74,10 @@ PadEditors::PadEditors(QWidget* pad)
 
 void PadEditors::setHourFieldColor(int i, const QColor& color)
 {
-    setTextColor(hourField(i), color);
+    // Most fields keep their colour at a tick, and copying palettes is most of a tick's cost.
+    QLineEdit* field = hourField(i);
+    if (field->palette().color(QPalette::Text) != color)
+        setTextColor(field, color);
 }
 
 void PadEditors::noteTyping()

@@ -366,6 +366,13 @@ void TestPageDrawing::badDateReportedOnceAndNotDrawn()
     render(*m_pad);
     QTRY_COMPARE(errors.size(), 2);
 
+    // A text replaced before the event loop comes round, as a stored form's date is at start,
+    // is never reported.
+    m_pad->setDate(QStringLiteral("1999-01-01"));
+    m_pad->setDate(QStringLiteral("06/03/1998"));
+    QTest::qWait(20);
+    QCOMPARE(errors.size(), 2);
+
     // A box already telling the same failure (the day's files fail to load alike) is enough.
     QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("'1998' is not a valid date"));
     box.setWindowModality(Qt::ApplicationModal);
