@@ -26,8 +26,8 @@ using TDateChangeEvent = std::function<void(QObject* Sender, QString NewDate, bo
 
 // One day of a tear-off calendar: the page, its pointer zones and the editors of the day
 // (PadEditors). Setting Date runs the date-change protocol (OnChange, repaint, reload). What the
-// page shows is worked out when Date, Language, the hour settings or the clock's hour change;
-// painting only draws it.
+// page shows is worked out by the setters, the minute tick and showing the pad; painting only
+// draws it.
 class TCalendarPad : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QPixmap Background READ Background WRITE setBackground)
