@@ -1,3 +1,4 @@
+#include "pad/PadSize.h"
 #include "pad/PagePainter.h"
 #include "pad/TCalendarPad.h"
 

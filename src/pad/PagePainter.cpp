@@ -1,13 +1,14 @@
 #include "pad/PagePainter.h"
-#include "platform/gui/Fonts.h"
 
 #include "dates/DateArith.h"
+#include "platform/gui/Fonts.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+
 #include <algorithm>
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 constexpr int kHourLabelX = 218;
 constexpr int kHourRowPitch = 14;
 
-int hourRowTop(int row) // row 1..17
+int hourRowTop(int row) // row 1..kHourCount
 {
     return kHourRowPitch * row + 5;
 }
@@ -86,7 +87,7 @@ QRect hourColumnRect()
         for (int h = 0; h < 24; ++h)
             width = std::max(width, metrics.horizontalAdvance(ZeroPad(h, 2) + QStringLiteral(":00")));
         const int top = hourRowTop(1);
-        return QRect(kHourLabelX, top, width, hourRowTop(kHourRows) - top + metrics.height());
+        return QRect(kHourLabelX, top, width, hourRowTop(daynotes::kHourCount) - top + metrics.height());
     }();
     return rect;
 }
@@ -133,7 +134,7 @@ void PagePainter::drawText(QPoint anchor, Anchor anchorAt, const QFont& font, co
 void PagePainter::drawHourColumn(const HourRows& rows, const QColor& timeColor, const QColor& currentColor)
 {
     const QFont font = platform::fontOf(kPageFamily, platform::pixelsForPoints(8));
-    for (int i = 1; i <= kHourRows; ++i) {
+    for (int i = 1; i <= daynotes::kHourCount; ++i) {
         const HourRow& row = rows[static_cast<size_t>(i - 1)];
         drawText(QPoint(kHourLabelX, hourRowTop(i)), Anchor::Left, font,
             row.marked ? currentColor : timeColor, Qt::white, row.label);

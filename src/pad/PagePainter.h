@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dates/Language.h"
+#include "daynotes/DayNoteFiles.h"
+#include "pad/PadSize.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,11 +15,6 @@
 class QPainter;
 class QPixmap;
 
-// The pad is drawn at a fixed size whatever its parent asks for.
-inline constexpr int kPadWidth = 387;
-inline constexpr int kPadHeight = 278;
-inline constexpr int kHourRows = 17;
-
 // 0x00BBGGRR, or 0x80000000 + n for system colour n.
 QColor colorFromTColor(uint32_t color);
 
@@ -28,7 +25,7 @@ struct HourRow {
     QString label; // "08:00"
     bool marked; // the current hour's row
 };
-using HourRows = std::array<HourRow, kHourRows>;
+using HourRows = std::array<HourRow, daynotes::kHourCount>; // one per hour field
 
 // Labels run from startTime; only laEnglish itself folds them to 12-hour numbers. A row is
 // marked when its hour, before folding, equals currentHour (the first two characters of the

@@ -1,63 +1,48 @@
-// The pad component: construction and child editors, properties, the date-change protocol,
-// the focus hooks and the day-note operations. Drawing and pointer: TCalendarPadView.cpp.
+// The pad component, in this order:
+//  - construction and properties
+//  - the date-change protocol
+//  - what the page shows: texts, pad words and the hour column, worked out outside the paint
+//  - focus hooks and the day-note operations (the editors do the work: PadEditors)
+//  - paint: picture, date box, texts, footer, hour column, rules
+//  - pointer: hot zones, tooltips, cursors, page turns, the go-to-date dialog
 #include "pad/TCalendarPad.h"
 
+#include "dates/DateArith.h"
 #include "daynotes/DayNoteFiles.h"
-#include "pad/PagePainter.h"
+#include "pad/PadEditors.h"
+#include "perpcal/TPerpetualCalendarDlg.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DateText.h"
+#include "platform/core/Errors.h"
+#include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/Sound.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLineEdit>
+#include <QHelpEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
+#include <QPointer>
 #include <QTimer>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kMinuteMs = 60000;
-constexpr int kMemoMaxChars = 32000;
-constexpr int kHourFieldMaxChars = 255;
 
-void setTextColor(QWidget* editor, const QColor& color)
-{
-    QPalette palette = editor->palette();
-    palette.setColor(QPalette::Text, color);
-    editor->setPalette(palette);
-}
+// Everything but the hour column lies left of the rings.
+constexpr int kLeftPageEnd = 200;
 
-QPlainTextEdit* makeMemo(QWidget* pad)
+QString currentHourText()
 {
-    auto* memo = new QPlainTextEdit(pad);
-    memo->setObjectName(QStringLiteral("notesMemo"));
-    memo->setGeometry(18, 85, 149, 160);
-    memo->setFrameShape(QFrame::NoFrame);
-    QPalette palette = memo->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    memo->setPalette(palette);
-    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setTabChangesFocus(true);
-    return memo;
-}
-
-QLineEdit* makeHourField(QWidget* pad, int i)
-{
-    auto* field = new QLineEdit(pad);
-    field->setObjectName(QStringLiteral("hourField%1").arg(i));
-    field->setGeometry(246, 14 * i + 6, 115, 16);
-    field->setFrame(false);
-    field->setFont(
-        platform::fontOf(kPageFamily, platform::pixelsForPoints(7))); // its own font, not the pad's
-    setTextColor(field, Qt::black);
-    field->setMaxLength(kHourFieldMaxChars);
-    return field;
+    return platform::formatTimeText(platform::currentTime()).left(2);
 }
 
 } // namespace
@@ -67,7 +52,7 @@ TCalendarPad::TCalendarPad(QWidget* parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     const QString workingDirectory = QDir::currentPath();
-    resize(387, 278);
+    setFixedSize(kPadWidth, kPadHeight);
     setFont(platform::fontOf(kPageFamily, platform::pixelsForPoints(8)));
 
     m_minuteTimer = new QTimer(this);
@@ -75,31 +60,14 @@ TCalendarPad::TCalendarPad(QWidget* parent)
     connect(m_minuteTimer, &QTimer::timeout, this, &TCalendarPad::DrawHourColumn);
     m_minuteTimer->start();
 
-    m_background = QPixmap(QStringLiteral(":/art/CalendarPad_.png"));
-
-    m_memo = makeMemo(this);
-    connect(m_memo->document(), &QTextDocument::contentsChange, this,
-        [this](int position, int, int added) { limitMemoLength(position, added); });
-    connect(m_memo, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_filling)
-            m_unsavedEdits = true;
-    });
-    QWidget* previous = m_memo;
-    for (int i = 1; i <= daynotes::kHourCount; ++i) {
-        QLineEdit* field = makeHourField(this, i);
-        m_hourFields[static_cast<size_t>(i - 1)] = field;
-        connect(field, &QLineEdit::textChanged, this, [this] {
-            if (!m_filling)
-                m_unsavedEdits = true;
-        });
-        setTabOrder(previous, field);
-        previous = field;
-    }
+    m_editors = std::make_unique<PadEditors>(this);
 
     m_date = TodayText(2, laDefault); // stored directly: OnChange is not called
     m_directory = workingDirectory;
     m_soundFileName = workingDirectory + QStringLiteral("/paper.wav");
     m_extensionFile = QStringLiteral("000");
+    refreshPage();
+    refreshHourColumn();
 
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
         [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
@@ -112,6 +80,21 @@ TCalendarPad::~TCalendarPad()
     disconnect(m_focusConnection);
 }
 
+QPlainTextEdit* TCalendarPad::notesMemo() const
+{
+    return m_editors->memo();
+}
+
+QLineEdit* TCalendarPad::hourField(int i) const
+{
+    return m_editors->hourField(i);
+}
+
+bool TCalendarPad::hasUnsavedEdits() const
+{
+    return m_editors->hasUnsavedEdits();
+}
+
 // -- properties ---------------------------------------------------------------------------
 
 void TCalendarPad::repaintNow()
@@ -122,7 +105,7 @@ void TCalendarPad::repaintNow()
 
 void TCalendarPad::setBackground(const QPixmap& picture)
 {
-    m_background = picture;
+    m_picture.setBackground(picture);
     repaintNow();
 }
 
@@ -165,6 +148,7 @@ void TCalendarPad::setDayWeekColor(TColor c)
 void TCalendarPad::setTimeColor(TColor c)
 {
     m_timeColor = c;
+    refreshHourColumn();
     repaintNow();
 }
 
@@ -172,20 +156,21 @@ void TCalendarPad::setTimeFieldColor(TColor c)
 {
     // The fields recolour at once; the page itself is not redrawn.
     m_timeFieldColor = c;
-    const QColor color = colorFromTColor(c);
-    for (QLineEdit* field : m_hourFields)
-        setTextColor(field, color);
+    refreshHourColumn();
 }
 
 void TCalendarPad::setCurrentTimeColor(TColor c)
 {
     m_currentTimeColor = c;
+    refreshHourColumn();
     repaintNow();
 }
 
 void TCalendarPad::setLanguage(TLanguage language)
 {
     m_language = language;
+    refreshPage();
+    refreshHourColumn();
     repaintNow();
 }
 
@@ -199,6 +184,7 @@ void TCalendarPad::setStartTime(int hour)
 {
     if (hour >= 0 && hour <= 23)
         m_startTime = hour;
+    refreshHourColumn();
     repaintNow();
 }
 
@@ -226,6 +212,7 @@ void TCalendarPad::setDate(const QString& newDate)
     }
     // Not parsed here: a text that is no date fails where it is used.
     m_date = newDate;
+    refreshPage();
     repaintNow();
     reloadAfterDateChange();
 }
@@ -244,13 +231,79 @@ void TCalendarPad::reloadAfterDateChange()
 void TCalendarPad::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    refreshHourColumn();
     if (!m_reloadPending)
         return;
     m_reloadPending = false;
     platform::reportErrors([this] { LoadDay(); });
 }
 
-// -- focus --------------------------------------------------------------------------------
+// -- what the page shows ------------------------------------------------------------------
+
+void TCalendarPad::UpdatePageTexts()
+{
+    // All worked out before any is stored: a Date that is no date leaves the old texts.
+    PageTexts texts;
+    texts.weekDay = DayName(platform::dayOfWeek(platform::parseDateText(m_date)), m_language);
+    texts.day = DateField(m_date, 0);
+    texts.month = MonthName(DateField(m_date, 1).toInt(), m_language);
+    texts.year = DateField(m_date, 2);
+    texts.footer = m_words.DayWord + u' ' + QString::number(DayOfYear(m_date)) + QStringLiteral(" - ")
+        + m_words.WeekWord + u' ' + QString::number(WeekNumber(m_date));
+    m_texts = texts;
+}
+
+void TCalendarPad::BuildPadWords()
+{
+    m_words = PadWordsFor(m_language);
+}
+
+void TCalendarPad::refreshPage()
+{
+    BuildPadWords();
+    try {
+        UpdatePageTexts();
+    } catch (const platform::Error& error) {
+        m_dateError = error.message();
+        reportBadDate();
+        return;
+    }
+    m_dateError.clear();
+    m_badDateShown.clear();
+}
+
+void TCalendarPad::reportBadDate()
+{
+    // Shown from the event loop, once per text, and only if the text is still there: the caller
+    // may be a stored form whose date the main window replaces before anything is shown.
+    QTimer::singleShot(0, this, [this] {
+        if (m_dateError.isEmpty() || m_badDateShown == m_date)
+            return;
+        m_badDateShown = m_date;
+        // Loading the day's files fails for the same reason, and its box may be up already.
+        const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->text() == m_dateError)
+            return;
+        platform::showError(m_dateError);
+    });
+}
+
+void TCalendarPad::refreshHourColumn()
+{
+    m_hourRows = hourRows(m_startTime, m_language, currentHourText());
+    for (int i = 1; i <= daynotes::kHourCount; ++i) {
+        const bool marked = m_hourRows[static_cast<size_t>(i - 1)].marked;
+        m_editors->setHourFieldColor(i, colorFromTColor(marked ? m_currentTimeColor : m_timeFieldColor));
+    }
+}
+
+void TCalendarPad::DrawHourColumn()
+{
+    refreshHourColumn();
+    update(hourColumnRect());
+}
+
+// -- focus and day-note files -------------------------------------------------------------
 
 bool TCalendarPad::holds(const QWidget* widget) const
 {
@@ -269,101 +322,192 @@ void TCalendarPad::onFocusChanged(QWidget* old, QWidget* now)
         return;
     }
     // Coming back must not throw away what was typed and could not be saved.
-    if (entered && !m_unsavedEdits)
-        platform::reportErrors([this] { reloadIfChangedOnDisk(); });
+    if (entered && !hasUnsavedEdits())
+        platform::reportErrors([this] { m_editors->reloadIfChanged(m_directory, m_extensionFile, m_date); });
 }
-
-void TCalendarPad::reloadIfChangedOnDisk()
-{
-    // Refilling unchanged editors would only move the cursor the user just clicked into place.
-    const daynotes::DayPage page = daynotes::loadDayPage(m_directory, m_extensionFile, m_date);
-    if (page.notes == memoLines() && page.hours == hourTexts())
-        return;
-    fillEditors(page.notes, page.hours);
-}
-
-// -- editors ------------------------------------------------------------------------------
-
-void TCalendarPad::limitMemoLength(int position, int added)
-{
-    if (m_filling || added <= 0)
-        return;
-    QTextDocument* document = m_memo->document();
-    const int excess = document->characterCount() - 1 - kMemoMaxChars;
-    if (excess <= 0)
-        return;
-    // Only typed text is refused; a longer stored text stays whole.
-    const int cut = std::min(excess, added);
-    QTextCursor cursor(document);
-    cursor.setPosition(position + added - cut);
-    cursor.setPosition(position + added, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-}
-
-QStringList TCalendarPad::memoLines() const
-{
-    // The memo's visual lines, laid out exactly as its document layout does (at the editor's
-    // width less the document margins), so every wrap point becomes a line break. Laying
-    // out here also works while the memo has never been shown.
-    const QTextDocument* document = m_memo->document();
-    const qreal width = m_memo->viewport()->isVisible() ? m_memo->viewport()->width() : m_memo->width();
-    const qreal lineWidth = std::max<qreal>(1, width - 2 * document->documentMargin());
-    QTextOption option = document->defaultTextOption();
-    option.setWrapMode(m_memo->wordWrapMode());
-
-    QStringList lines;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        QTextLayout layout(text, document->defaultFont());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(lineWidth);
-            lines.append(text.mid(line.textStart(), line.textLength()));
-        }
-        layout.endLayout();
-    }
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-QStringList TCalendarPad::hourTexts() const
-{
-    QStringList texts;
-    for (const QLineEdit* field : m_hourFields)
-        texts.append(field->text());
-    return texts;
-}
-
-void TCalendarPad::fillEditors(const QStringList& notes, const QStringList& hours)
-{
-    const QScopedValueRollback filling(m_filling, true);
-    m_memo->setPlainText(notes.isEmpty() ? QString() : notes.join(u'\n') + u'\n');
-    for (int i = 0; i < daynotes::kHourCount; ++i)
-        m_hourFields[static_cast<size_t>(i)]->setText(hours.value(i));
-    m_unsavedEdits = false;
-}
-
-// -- day-note files -----------------------------------------------------------------------
 
 void TCalendarPad::LoadDay()
 {
-    // Both files are read first: an unreadable one leaves the editors untouched.
-    const daynotes::DayPage page = daynotes::loadDayPage(m_directory, m_extensionFile, m_date);
-    fillEditors(page.notes, page.hours);
+    m_editors->load(m_directory, m_extensionFile, m_date);
 }
 
 void TCalendarPad::SaveDay()
 {
-    daynotes::DayPage page;
-    page.notes = memoLines();
-    page.hours = hourTexts();
-    daynotes::saveDayPage(m_directory, m_extensionFile, m_date, page);
-    m_unsavedEdits = false;
+    m_editors->save(m_directory, m_extensionFile, m_date);
 }
 
 void TCalendarPad::PurgeOldNotes()
 {
     daynotes::PurgeOldNotes(m_directory, m_extensionFile, m_destroyDelay);
+}
+
+// -- paint --------------------------------------------------------------------------------
+
+void TCalendarPad::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    PagePainter page(painter);
+    // The device's own ratio, or the scale of an image the pad is rendered into.
+    page.drawPicture(
+        m_picture.forRatio(std::max(painter.device()->devicePixelRatioF(), painter.deviceTransform().m11())));
+    // A minute tick, or an hour field recoloured by it, repaints on the right page only.
+    const bool leftPage = event->region().intersects(QRect(0, 0, kLeftPageEnd, kPadHeight));
+    if (leftPage && m_dateError.isEmpty())
+        drawDatePage(page);
+    page.drawHourColumn(m_hourRows, colorFromTColor(m_timeColor), colorFromTColor(m_currentTimeColor));
+    if (leftPage)
+        page.drawRules();
+}
+
+void TCalendarPad::drawDatePage(PagePainter& page) const
+{
+    const QColor boxColor = colorFromTColor(m_dateBackgroundColor);
+    page.drawDateBox(boxColor);
+    page.drawText({133, 20}, Anchor::Centre,
+        platform::fontOf(kPageFamily, platform::pixelsForPoints(28), platform::FontWeight::Bold),
+        colorFromTColor(m_dateColor), boxColor, m_texts.day);
+    page.drawText({133, 60}, Anchor::Centre, platform::fontOf(kPageFamily, platform::pixelsForPoints(8)),
+        colorFromTColor(m_dayColor), boxColor, m_texts.weekDay);
+    page.drawText({60, 55}, Anchor::Centre,
+        platform::fontOf(kPageFamily, platform::pixelsForPoints(11), platform::FontWeight::Bold),
+        colorFromTColor(m_monthColor), Qt::white, m_texts.month);
+    page.drawText({60, 20}, Anchor::Centre,
+        platform::fontOf(kPageFamily, platform::pixelsForPoints(20), platform::FontWeight::Bold),
+        colorFromTColor(m_yearColor), Qt::white, m_texts.year);
+    page.drawText({165, 250}, Anchor::Right, platform::fontOf(kPageFamily, platform::pixelsForPoints(8)),
+        colorFromTColor(m_dayWeekColor), Qt::white, m_texts.footer);
+}
+
+// -- pointer ------------------------------------------------------------------------------
+
+void TCalendarPad::SetPadHint(const QString& text)
+{
+    if (toolTip() != text)
+        setToolTip(text);
+}
+
+void TCalendarPad::setCursorNumber(int number)
+{
+    if (number == m_cursorNumber)
+        return;
+    m_cursorNumber = number;
+    setCursor(platform::cursorFor(number));
+}
+
+void TCalendarPad::trackPointer(QPoint position, QPoint globalPosition)
+{
+    const QString oldHint = toolTip();
+    m_pointerZone = zoneAt(position);
+    switch (m_pointerZone) {
+    case PadZone::PriorCorner:
+        SetPadHint(m_words.PriorHint);
+        setCursorNumber(platform::crLeftHand);
+        break;
+    case PadZone::NextCorner:
+        SetPadHint(m_words.NextHint);
+        setCursorNumber(platform::crRightHand);
+        break;
+    case PadZone::DateZone:
+        SetPadHint(m_words.GoHint);
+        setCursorNumber(platform::crTopHand);
+        break;
+    case PadZone::None:
+        SetPadHint(QString());
+        setCursorNumber(platform::crDefault);
+        break;
+    }
+    // A tooltip already showing follows the pointer into the next zone.
+    if (toolTip() != oldHint && QToolTip::isVisible()) {
+        if (toolTip().isEmpty() || !m_showHint)
+            QToolTip::hideText();
+        else
+            QToolTip::showText(globalPosition, toolTip(), this);
+    }
+}
+
+void TCalendarPad::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint position = event->position().toPoint();
+    const QPoint globalPosition = event->globalPosition().toPoint();
+    platform::reportErrors([&] { trackPointer(position, globalPosition); });
+    QWidget::mouseMoveEvent(event);
+}
+
+void TCalendarPad::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The zone of the last move decides, wherever the press was.
+    event->accept();
+    platform::reportErrors([this] {
+        if (InPriorCorner())
+            turnPage(false);
+        else if (InNextCorner())
+            turnPage(true);
+    });
+}
+
+void TCalendarPad::turnPage(bool forward)
+{
+    // A failing save ends the turn here: the page stays and no sound plays.
+    SaveDay();
+    const QString newDate = forward ? NextDate(m_date, 1) : PriorDate(m_date, 1);
+    const QPointer<TCalendarPad> self(this);
+    setDate(newDate);
+    // The paper sound plays even when OnChange refused the new day.
+    if (self && m_soundEffect)
+        platform::playSound(m_soundFileName, platform::SoundAsync);
+}
+
+void TCalendarPad::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint globalPosition = event->globalPosition().toPoint();
+    platform::reportErrors([&] {
+        if (InDateZone())
+            openDateDialog(globalPosition);
+    });
+}
+
+void TCalendarPad::openDateDialog(QPoint globalPosition)
+{
+    SaveDay();
+    const QPointer<TCalendarPad> self(this);
+    auto dialog = std::make_unique<TPerpetualCalendarDlg>();
+    dialog->Language = m_language;
+    // At the pointer exactly, even when that puts part of it off the screen.
+    dialog->move(globalPosition);
+    dialog->DateText = m_date.left(10);
+    dialog->exec();
+    if (!self)
+        return;
+    // Cancel leaves DateText as it was, so the same day is set, and reloaded, again.
+    const QString chosen = dialog->DateText;
+    dialog.reset();
+    setDate(chosen);
+    LoadDay();
+    notesMemo()->setFocus();
+}
+
+bool TCalendarPad::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Polish:
+        // The zones follow the pointer without a button held.
+        setMouseTracking(true);
+        break;
+    case QEvent::ToolTip: {
+        // Only the pad's own surface shows its hint: the editors have none of their own, and
+        // their unhandled tooltip requests arrive here.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (m_showHint && !toolTip().isEmpty() && childAt(help->pos()) == nullptr)
+            QToolTip::showText(help->globalPos(), toolTip(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }

@@ -1,16 +1,19 @@
 #pragma once
 
 #include "dates/Language.h"
+#include "pad/PadZones.h"
+#include "pad/PagePainter.h"
+#include "pad/PagePicture.h"
 
 #include <QPixmap>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
-#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+class PadEditors;
 class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
@@ -21,8 +24,10 @@ using TColor = uint32_t;
 // Called before every change of Date; set AllowChange to false to refuse it.
 using TDateChangeEvent = std::function<void(QObject* Sender, QString NewDate, bool& AllowChange)>;
 
-// One day of a tear-off calendar: the page, a notes memo and 17 hour fields, kept in two
-// day-note files per day. Setting Date runs the date-change protocol (OnChange, repaint, reload).
+// One day of a tear-off calendar: the page, its pointer zones and the editors of the day
+// (PadEditors). Setting Date runs the date-change protocol (OnChange, repaint, reload). What the
+// page shows is worked out by the setters, the minute tick and showing the pad; painting only
+// draws it.
 class TCalendarPad : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QPixmap Background READ Background WRITE setBackground)
@@ -49,7 +54,7 @@ public:
     explicit TCalendarPad(QWidget* parent = nullptr);
     ~TCalendarPad() override;
 
-    QPixmap Background() const { return m_background; }
+    QPixmap Background() const { return m_picture.background(); }
     void setBackground(const QPixmap& picture);
     TColor YearColor() const { return m_yearColor; }
     void setYearColor(TColor c);
@@ -90,82 +95,66 @@ public:
 
     TDateChangeEvent OnChange;
 
-    // Day-note files of the current Date (pad/DayNoteFiles.h). SaveDay and LoadDay throw
-    // platform::Error and then leave the editors as they were.
+    // The day-note files of the current Date (daynotes/DayNoteFiles.h). SaveDay and LoadDay
+    // throw platform::Error and then leave the editors as they were.
     void SaveDay();
     void LoadDay();
     void PurgeOldNotes();
 
-    // Page texts, pad words, hour column and hint: TCalendarPadView.cpp.
+    // The page texts and the pad words, for Date and Language. UpdatePageTexts throws
+    // platform::Error, and changes nothing, when Date is no date.
     void UpdatePageTexts();
     void BuildPadWords();
+    // The minute tick: the hour column follows the clock, and only its pixels are repainted.
     void DrawHourColumn();
+    // The pad's Hint is its toolTip(), shown only over the pad's own surface while ShowHint is set.
     void SetPadHint(const QString& text);
 
-    // Whether the editors hold text typed since the last load or save. The editors are the
-    // user's working copy: only a date change replaces them regardless.
-    bool hasUnsavedEdits() const { return m_unsavedEdits; }
+    QString YearText() const { return m_texts.year; }
+    QString MonthText() const { return m_texts.month; }
+    QString DayText() const { return m_texts.day; }
+    QString WeekDayText() const { return m_texts.weekDay; }
+    const PadWords& Words() const { return m_words; }
+    const HourRows& hourColumn() const { return m_hourRows; }
 
-    QPlainTextEdit* notesMemo() const { return m_memo; }
-    QLineEdit* hourField(int i) const { return m_hourFields.at(static_cast<size_t>(i - 1)); } // 1..17
+    // Where the last pointer move over the pad was; at most one holds.
+    bool InPriorCorner() const { return m_pointerZone == PadZone::PriorCorner; }
+    bool InNextCorner() const { return m_pointerZone == PadZone::NextCorner; }
+    bool InDateZone() const { return m_pointerZone == PadZone::DateZone; }
 
-    // Read by tests and the page drawing.
-    QString YearText, MonthText, DayText, WeekDayText;
-    PadWords Words;
-    bool InPriorCorner = false, InNextCorner = false, InDateZone = false;
+    // The editors are the user's working copy of the day: only a date change replaces them
+    // regardless of what was typed.
+    QPlainTextEdit* notesMemo() const;
+    QLineEdit* hourField(int i) const; // 1..kHourCount
+    bool hasUnsavedEdits() const;
 
 protected:
-    // -- page drawing and pointer (TCalendarPadView.cpp) --
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
-    // -- end of page drawing and pointer --
-
     void showEvent(QShowEvent* event) override;
 
 private:
+    struct PageTexts {
+        QString year, month, day, weekDay, footer;
+    };
+
     void repaintNow();
+    void refreshPage();
+    void refreshHourColumn();
+    void reportBadDate();
     void reloadAfterDateChange();
     void onFocusChanged(QWidget* old, QWidget* now);
-    void reloadIfChangedOnDisk();
     bool holds(const QWidget* widget) const;
-    QStringList memoLines() const;
-    QStringList hourTexts() const;
-    void fillEditors(const QStringList& notes, const QStringList& hours);
-    void limitMemoLength(int position, int added);
-
-    // -- page drawing and pointer state (TCalendarPadView.cpp) --
-public:
-    // The pad's Hint is its toolTip(), kept by the pointer moves (SetPadHint) and shown only
-    // over the pad's own surface while ShowHint is set.
-
-    // The hour column as last drawn by a paint or a minute tick.
-    const std::array<QString, 17>& drawnHourLabels() const { return m_hourLabels; }
-    const std::array<bool, 17>& drawnHourMarks() const { return m_hourMarked; }
-
-private:
-    QPixmap pagePicture(qreal devicePixelRatio);
-    void drawPage(class PagePainter& page);
-    void drawHours(class PagePainter& page);
-    void refreshHourMarks();
-    void reportBadDateOnce(const QString& message);
+    void drawDatePage(PagePainter& page) const;
     void trackPointer(QPoint position, QPoint globalPosition);
     void setCursorNumber(int number);
     void turnPage(bool forward);
     void openDateDialog(QPoint globalPosition);
 
-    std::array<QString, 17> m_hourLabels {};
-    std::array<bool, 17> m_hourMarked {};
-    QPixmap m_defaultPicture, m_sharpDefaultPicture;
-    qint64 m_checkedBackgroundKey = 0;
-    bool m_backgroundIsDefault = false;
-    QString m_badDateShown; // the unparsable Date whose error has been shown
-    int m_cursorNumber = 0;
-    // -- end of page drawing and pointer state --
-
-    QPixmap m_background;
+    PagePicture m_picture;
     TColor m_yearColor = 0, m_monthColor = 0, m_dateColor = 0xFFFFFF, m_dayColor = 0xFFFFFF;
     TColor m_dateBackgroundColor = 0x0000FF, m_dayWeekColor = 0, m_timeColor = 0;
     TColor m_timeFieldColor = 0, m_currentTimeColor = 0x0000FF;
@@ -174,11 +163,18 @@ private:
     int m_startTime = 8, m_destroyDelay = 10;
     bool m_showHint = false, m_soundEffect = true;
 
-    QPlainTextEdit* m_memo = nullptr;
-    std::array<QLineEdit*, 17> m_hourFields {};
+    // What the page shows, worked out from the properties and the clock.
+    PageTexts m_texts;
+    PadWords m_words;
+    HourRows m_hourRows {};
+    QString m_dateError; // why Date is no date; the page then shows no date
+    QString m_badDateShown; // the unparsable Date whose error has been shown
+
+    PadZone m_pointerZone = PadZone::None;
+    int m_cursorNumber = 0;
+
+    std::unique_ptr<PadEditors> m_editors;
     QTimer* m_minuteTimer = nullptr;
     QMetaObject::Connection m_focusConnection;
-    bool m_unsavedEdits = false;
-    bool m_filling = false; // the editors are being filled from the files, not typed into
     bool m_reloadPending = false; // a date change came while hidden: load when shown
 };

@@ -1,5 +1,6 @@
 #include "shell/TForm1.h"
 
+#include "pad/PadSize.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
 #include "platform/gui/ErrorDisplay.h"
@@ -74,7 +75,7 @@ void TForm1::FormCreate(QObject*)
         setAttribute(Qt::WA_NoSystemBackground);
         setAutoFillBackground(false);
 
-        CP->setFixedSize(ClientWidth, ClientHeight);
+        CP->setFixedSize(kPadWidth, kPadHeight);
         layout()->setSizeConstraint(QLayout::SetFixedSize);
         layout()->activate();
         centreOnScreen();

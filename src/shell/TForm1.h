@@ -22,8 +22,6 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    static constexpr int ClientWidth = 387;
-    static constexpr int ClientHeight = 278;
     static constexpr int HelpContext = 1;
 
     explicit TForm1(QWidget* parent = nullptr);

@@ -1,4 +1,5 @@
 #include "daynotes/DayNoteFiles.h"
+#include "pad/PadSize.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/Errors.h"
 #include "platform/core/TextLines.h"
@@ -21,7 +22,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -77,6 +80,7 @@ private slots:
     void hiddenPadLoadsWhenShown();
     void unparsableDateFailsWhereUsed();
     void unsavedEditsSurviveRepaints();
+    void paintOnlyReads();
     void focusHooks_data();
     void focusHooks();
     void failingSaveKeepsEditors();
@@ -105,10 +109,13 @@ void TstCalendarPad::constructorValues()
         pad.DateBackgroundColor(), pad.DayWeekColor(), pad.TimeColor(), pad.TimeFieldColor(),
         pad.CurrentTimeColor()};
     QCOMPARE(colors, (QList<TColor> {0, 0, 0xFFFFFF, 0xFFFFFF, 0xFF, 0, 0, 0, 0xFF}));
-    QVERIFY(pad.YearText.isEmpty() && pad.Words.DayWord.isEmpty());
-    QVERIFY(!pad.InPriorCorner && !pad.InNextCorner && !pad.InDateZone);
+    // The page texts and words are those of today before anything is painted.
+    QCOMPARE((QStringList {pad.YearText(), pad.MonthText(), pad.DayText(), pad.WeekDayText()}),
+        (QStringList {"1998", "Mars", "06", "Vendredi"}));
+    QCOMPARE(pad.Words().DayWord, QStringLiteral("Jour"));
+    QVERIFY(!pad.InPriorCorner() && !pad.InNextCorner() && !pad.InDateZone());
     QVERIFY(!pad.hasUnsavedEdits());
-    QCOMPARE(pad.size(), QSize(387, 278));
+    QCOMPARE(pad.size(), QSize(kPadWidth, kPadHeight));
     QVERIFY(pad.testAttribute(Qt::WA_OpaquePaintEvent));
 
     const auto timers = pad.findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
@@ -120,6 +127,8 @@ void TstCalendarPad::constructorValues()
 void TstCalendarPad::childEditors()
 {
     const ScopedRegional regional;
+    // Before 8:00, the first hour of the column: no field is marked as the current hour.
+    const ScopedClock clock(QDateTime(QDate(1998, 3, 6), QTime(6, 30)));
     TCalendarPad pad;
     QPlainTextEdit* memo = pad.notesMemo();
     QCOMPARE(memo->geometry(), QRect(18, 85, 149, 160));
@@ -133,7 +142,7 @@ void TstCalendarPad::childEditors()
     QCOMPARE(pad.font().pixelSize(), 11);
 
     QWidget* expectedNext = memo;
-    for (int i = 1; i <= 17; ++i) {
+    for (int i = 1; i <= daynotes::kHourCount; ++i) {
         QLineEdit* field = pad.hourField(i);
         QCOMPARE(field->geometry(), QRect(246, 14 * i + 6, 115, 16));
         QVERIFY(!field->hasFrame());
@@ -141,12 +150,12 @@ void TstCalendarPad::childEditors()
         QCOMPARE(field->maxLength(), 255);
         QCOMPARE(field->font().pixelSize(), 9);
         QCOMPARE(field->palette().color(QPalette::Text), QColor(Qt::black));
-        QCOMPARE(nextTabStop(expectedNext), field); // tab order: memo, then hours 1..17
+        QCOMPARE(nextTabStop(expectedNext), field); // tab order: the memo, then the hours in order
         expectedNext = field;
     }
-    // Hour field 17 sits at top 244 and ends at 260.
-    QCOMPARE(pad.hourField(17)->y(), 244);
-    QCOMPARE(pad.hourField(17)->geometry().bottom() + 1, 260);
+    // The last hour field sits at top 244 and ends at 260.
+    QCOMPARE(pad.hourField(daynotes::kHourCount)->y(), 244);
+    QCOMPARE(pad.hourField(daynotes::kHourCount)->geometry().bottom() + 1, 260);
 }
 
 void TstCalendarPad::setterRules_data()
@@ -204,7 +213,7 @@ void TstCalendarPad::timeFieldColorRecoloursFieldsWithoutRepaint()
     Fixture f;
     f.show();
     f.pad->setTimeFieldColor(0x0000FF);
-    for (int i = 1; i <= 17; ++i)
+    for (int i = 1; i <= daynotes::kHourCount; ++i)
         QCOMPARE(f.pad->hourField(i)->palette().color(QPalette::Text), QColor(255, 0, 0));
     QCOMPARE(f.counter->paints, 0);
 }
@@ -322,6 +331,38 @@ void TstCalendarPad::unsavedEditsSurviveRepaints()
     QVERIFY(f.pad->hasUnsavedEdits());
 }
 
+void TstCalendarPad::paintOnlyReads()
+{
+    // Whatever leads to a paint, the paint itself resizes nothing and recolours no editor.
+    Fixture f;
+    f.counter->alsoWatch(f.pad->notesMemo());
+    for (int i = 1; i <= daynotes::kHourCount; ++i)
+        f.counter->alsoWatch(f.pad->hourField(i));
+    f.show();
+
+    const auto at = [](int hour) { return QDateTime(QDate(1998, 3, 6), QTime(hour, 0)); };
+    const std::pair<const char*, std::function<void()>> triggers[] = {
+        {"full repaint an hour later",
+            [&] {
+                platform::setFixedDateTime(at(11));
+                f.pad->repaint();
+            }},
+        {"minute tick", [&] { f.pad->DrawHourColumn(); }},
+        {"date change", [&] { f.pad->setDate(QStringLiteral("07/03/1998")); }},
+        {"language change", [&] { f.pad->setLanguage(laGerman); }},
+    };
+    for (const auto& [name, trigger] : triggers) {
+        const int paints = f.counter->paints;
+        trigger();
+        QTRY_VERIFY2(f.counter->paints > paints, name);
+        QVERIFY2(f.counter->changesDuringPaint == 0, name);
+    }
+    // The tick moved the mark from 10:00 to 11:00 (rows 3 and 4, from 8:00), outside the paint.
+    QCOMPARE(f.pad->hourField(3)->palette().color(QPalette::Text), QColor(Qt::black));
+    QCOMPARE(f.pad->hourField(4)->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QVERIFY(f.errors.isEmpty());
+}
+
 void TstCalendarPad::focusHooks_data()
 {
     QTest::addColumn<bool>("saveFails");
@@ -416,7 +457,7 @@ void TstCalendarPad::failingLoadKeepsEditors()
 
 void TstCalendarPad::storedFileRulesThroughThePad()
 {
-    // 20 hour lines and LF-only notes load; the next save writes 17 CR LF lines back.
+    // 20 hour lines and LF-only notes load; the next save writes one CR LF line per field back.
     Fixture f;
     QByteArray hours;
     for (int i = 1; i <= 20; ++i)
@@ -424,20 +465,21 @@ void TstCalendarPad::storedFileRulesThroughThePad()
     writeBytes(f.path("060398T.tav"), hours);
     writeBytes(f.path("060398N.tav"), "un\ndeux\n");
     f.pad->LoadDay();
-    QCOMPARE(f.pad->hourField(17)->text(), QStringLiteral("h17"));
+    const QString last = QStringLiteral("h%1").arg(daynotes::kHourCount);
+    QCOMPARE(f.pad->hourField(daynotes::kHourCount)->text(), last);
     f.pad->SaveDay();
     QCOMPARE(readBytes(f.path("060398N.tav")), QByteArray("un\r\ndeux\r\n"));
-    QCOMPARE(readBytes(f.path("060398T.tav")).count("\r\n"), 17);
-    QVERIFY(readBytes(f.path("060398T.tav")).endsWith("h17\r\n"));
+    QCOMPARE(readBytes(f.path("060398T.tav")).count("\r\n"), daynotes::kHourCount);
+    QVERIFY(readBytes(f.path("060398T.tav")).endsWith(last.toLatin1() + "\r\n"));
 
-    // A day without files empties everything, and an empty page saves 0 and 34 bytes.
+    // A day without files empties everything, and an empty page saves no notes and empty lines.
     f.pad->setDate(QStringLiteral("07/03/1998"));
     f.pad->LoadDay();
     QVERIFY(f.pad->notesMemo()->toPlainText().isEmpty());
     QVERIFY(f.pad->hourField(1)->text().isEmpty());
     f.pad->SaveDay();
     QCOMPARE(readBytes(f.path("070398N.tav")).size(), 0);
-    QCOMPARE(readBytes(f.path("070398T.tav")).size(), 34);
+    QCOMPARE(readBytes(f.path("070398T.tav")), QByteArray("\r\n").repeated(daynotes::kHourCount));
 }
 
 void TstCalendarPad::memoWrapPointsSavedAsLines()

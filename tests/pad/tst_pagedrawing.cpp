@@ -1,3 +1,5 @@
+#include "daynotes/DayNoteFiles.h"
+#include "pad/PadSize.h"
 #include "pad/PagePainter.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/Clock.h"
@@ -115,7 +117,7 @@ private slots:
     void badDateReportedOnceAndNotDrawn();
     void defaultPicture_data();
     void defaultPicture();
-    void resizedPadTakesItsSizeAgain();
+    void resizedPadKeepsItsSize();
 
 private:
     QTemporaryDir m_dir;
@@ -153,7 +155,8 @@ void TestPageDrawing::pageTexts()
     m_pad->setDate(date);
     const QImage image = render(*m_pad);
 
-    QCOMPARE((QStringList {m_pad->YearText, m_pad->MonthText, m_pad->DayText, m_pad->WeekDayText}), texts);
+    QCOMPARE(
+        (QStringList {m_pad->YearText(), m_pad->MonthText(), m_pad->DayText(), m_pad->WeekDayText()}), texts);
     // The footer hangs from (165, 250) by its right end: its white cell covers exactly the
     // width of the expected text and ends in column 164. Row 250 holds the lower rule.
     QRect footerCell = cell(165, 250, 8, false, footer);
@@ -237,8 +240,8 @@ void TestPageDrawing::hourColumn_data()
     QTest::addColumn<QString>("systemLanguage");
     QTest::addColumn<QString>("timeFormat");
     QTest::addColumn<QTime>("now");
-    QTest::addColumn<QString>("hours"); // the 17 labels' hours
-    QTest::addColumn<QList<int>>("marked"); // rows 1..17
+    QTest::addColumn<QString>("hours"); // each label's hour
+    QTest::addColumn<QList<int>>("marked"); // rows from 1
 
     const QString h24 = QStringLiteral("HH:mm:ss");
     const QString de20 = "20 21 22 23 00 01 02 03 04 05 06 07 08 09 10 11 12";
@@ -286,12 +289,16 @@ void TestPageDrawing::hourColumn()
     QStringList labels;
     for (const QString& hour : hours.split(u' '))
         labels << hour + QStringLiteral(":00");
-    QCOMPARE(QStringList(m_pad->drawnHourLabels().begin(), m_pad->drawnHourLabels().end()), labels);
+    const HourRows& column = m_pad->hourColumn();
+    QStringList drawnLabels;
+    for (const HourRow& row : column)
+        drawnLabels << row.label;
+    QCOMPARE(drawnLabels, labels);
 
     const QColor red(255, 0, 0);
-    for (int row = 1; row <= kHourRows; ++row) {
+    for (int row = 1; row <= daynotes::kHourCount; ++row) {
         const bool current = marked.contains(row);
-        QCOMPARE(m_pad->drawnHourMarks()[size_t(row - 1)], current);
+        QCOMPARE(column[size_t(row - 1)].marked, current);
         QCOMPARE(m_pad->hourField(row)->palette().color(QPalette::Text), current ? red : QColor(kGrey));
         const QRect label = cell(218, 14 * row + 5, 8, false, labels[row - 1]);
         QCOMPARE(countPixels(image, label, red) > 10, current);
@@ -301,16 +308,18 @@ void TestPageDrawing::hourColumn()
 
 void TestPageDrawing::minuteTickRedrawsOnlyTheHourColumn()
 {
-    m_pad->setLanguage(laGerman);
+    // The system's language, French here, until the tick.
+    m_pad->setLanguage(laDefault);
     m_pad->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pad.get()));
-    QCOMPARE(m_pad->drawnHourMarks()[6], true); // 14:00
+    QCOMPARE(m_pad->hourColumn()[6].marked, true); // 14:00
 
     m_pad->notesMemo()->setPlainText(QStringLiteral("typed, not saved"));
     QTest::qWait(50); // let the memo's own repaint pass first
     PaintRecorder recorder;
     m_pad->installEventFilter(&recorder);
-    m_pad->YearText = QStringLiteral("untouched");
+    platform::setRegionalSettings(
+        {QStringLiteral("de"), QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")});
     platform::setFixedDateTime(at(15, 1));
 
     m_pad->DrawHourColumn();
@@ -321,10 +330,11 @@ void TestPageDrawing::minuteTickRedrawsOnlyTheHourColumn()
     QVERIFY(recorder.rects.contains(hourColumnRect()));
     for (const QRect& rect : recorder.rects)
         QVERIFY2(rect.left() >= 200, "the tick repainted the left page");
-    QCOMPARE(m_pad->YearText, QStringLiteral("untouched"));
+    // The page texts are not worked out again: the month keeps the language it was set in.
+    QCOMPARE(m_pad->MonthText(), QStringLiteral("Mars"));
     QCOMPARE(m_pad->notesMemo()->toPlainText(), QStringLiteral("typed, not saved"));
-    QCOMPARE(m_pad->drawnHourMarks()[6], false);
-    QCOMPARE(m_pad->drawnHourMarks()[7], true); // 15:00
+    QCOMPARE(m_pad->hourColumn()[6].marked, false);
+    QCOMPARE(m_pad->hourColumn()[7].marked, true); // 15:00
     QCOMPARE(m_pad->hourField(8)->palette().color(QPalette::Text), QColor(255, 0, 0));
     QCOMPARE(m_pad->hourField(7)->palette().color(QPalette::Text), QColor(Qt::black));
     // The labels' pixels stay clear of the hour fields.
@@ -355,6 +365,13 @@ void TestPageDrawing::badDateReportedOnceAndNotDrawn()
     m_pad->setDate(QStringLiteral("31/02/1998"));
     render(*m_pad);
     QTRY_COMPARE(errors.size(), 2);
+
+    // A text replaced before the event loop comes round, as a stored form's date is at start,
+    // is never reported.
+    m_pad->setDate(QStringLiteral("1999-01-01"));
+    m_pad->setDate(QStringLiteral("06/03/1998"));
+    QTest::qWait(20);
+    QCOMPARE(errors.size(), 2);
 
     // A box already telling the same failure (the day's files fail to load alike) is enough.
     QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("'1998' is not a valid date"));
@@ -387,8 +404,7 @@ void TestPageDrawing::defaultPicture()
     QFETCH(QString, expected);
 
     const QImage picture(expected);
-    if (picture.isNull())
-        QSKIP("the default page picture is not built in yet");
+    QVERIFY2(!picture.isNull(), qPrintable(expected + QStringLiteral(" is not built in")));
     m_pad->setBackground(emptied ? QPixmap() : QPixmap(QStringLiteral(":/art/CalendarPad_.png")));
 
     QImage image(QSize(kPadWidth, kPadHeight) * ratio, QImage::Format_RGB32);
@@ -406,12 +422,11 @@ void TestPageDrawing::defaultPicture()
     QCOMPARE(image.pixelColor(QPoint(190, 140) * ratio), kGrey);
 }
 
-void TestPageDrawing::resizedPadTakesItsSizeAgain()
+void TestPageDrawing::resizedPadKeepsItsSize()
 {
     m_pad->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pad.get()));
     m_pad->resize(500, 400);
-    m_pad->update();
     QTRY_COMPARE(m_pad->size(), QSize(kPadWidth, kPadHeight));
 }
 

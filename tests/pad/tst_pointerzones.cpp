@@ -1,3 +1,4 @@
+#include "daynotes/DayNoteFiles.h"
 #include "pad/TCalendarPad.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
 #include "platform/gui/Cursors.h"
@@ -56,16 +57,16 @@ void doubleClick(TCalendarPad& pad, QPoint pos)
 
 Zone zoneOf(const TCalendarPad& pad)
 {
-    const int set = int(pad.InPriorCorner) + int(pad.InNextCorner) + int(pad.InDateZone);
+    const int set = int(pad.InPriorCorner()) + int(pad.InNextCorner()) + int(pad.InDateZone());
     if (set > 1)
         return Zone(-1);
-    return pad.InPriorCorner ? Prior : pad.InNextCorner ? Next : pad.InDateZone ? DateBox : NoZone;
+    return pad.InPriorCorner() ? Prior : pad.InNextCorner() ? Next : pad.InDateZone() ? DateBox : NoZone;
 }
 
 QByteArray hourFileWith(int row, const QByteArray& text)
 {
     QByteArray bytes;
-    for (int i = 1; i <= 17; ++i)
+    for (int i = 1; i <= daynotes::kHourCount; ++i)
         bytes += (i == row ? text : QByteArray()) + "\r\n";
     return bytes;
 }
@@ -196,9 +197,9 @@ void TestPointerZones::movesWithoutButtonReachThePad()
 {
     // Through the window system: the zones must follow a pointer with no button held.
     QTest::mouseMove(m_pad.get(), kInNext);
-    QTRY_VERIFY(m_pad->InNextCorner);
+    QTRY_VERIFY(m_pad->InNextCorner());
     QTest::mouseMove(m_pad.get(), kNowhere);
-    QTRY_VERIFY(!m_pad->InNextCorner);
+    QTRY_VERIFY(!m_pad->InNextCorner());
 }
 
 void TestPointerZones::tooltipOnlyOverThePadWithShowHint_data()

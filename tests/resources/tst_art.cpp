@@ -1,16 +1,20 @@
 // Checks the committed pictures and the page sound against what the program relies on:
 // sizes and formats, white paper where the page texts and editors go, cursor hot spots
 // on the fingertips, and a sound that survives the player cutting off its end.
+#include "pad/PadSize.h"
+#include "pad/PadZones.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSet>
 #include <QTest>
 #include <QtEndian>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -27,120 +31,20 @@ QByteArray readAll(const QString& path)
     return file.readAll();
 }
 
-// Just enough of a PNG reader for 8-bit, non-interlaced RGB and RGBA files, so the
-// logic-only test suite needs no image library.
-struct Png {
-    int width = 0;
-    int height = 0;
-    int colourType = -1;
-    int bytesPerPixel = 0;
-    QByteArray pixels; // unfiltered rows, no filter bytes
-    QString error;
-
-    bool ok() const { return error.isEmpty(); }
-    const uchar* at(int x, int y) const
-    {
-        return reinterpret_cast<const uchar*>(pixels.constData())
-            + (qsizetype(y) * width + x) * bytesPerPixel;
-    }
-    bool isWhite(int x, int y) const
-    {
-        const uchar* p = at(x, y);
-        return p[0] == 255 && p[1] == 255 && p[2] == 255;
-    }
-    int alpha(int x, int y) const { return bytesPerPixel == 4 ? at(x, y)[3] : 255; }
-};
-
-int paeth(int a, int b, int c)
+// A committed picture; a null image when the file is missing or unreadable.
+QImage loadArt(const QString& file)
 {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a);
-    const int pb = std::abs(p - b);
-    const int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return a;
-    return pb <= pc ? b : c;
+    return QImage(sourcePath(QStringLiteral("resources/art/") + file));
 }
 
-Png loadPng(const QString& path)
+bool isWhite(QRgb pixel)
 {
-    Png png;
-    const QByteArray data = readAll(path);
-    if (!data.startsWith("\x89PNG\r\n\x1a\n")) {
-        png.error = QStringLiteral("not a PNG file");
-        return png;
-    }
-    QByteArray compressed;
-    qsizetype pos = 8;
-    int bitDepth = 0;
-    int interlace = 0;
-    while (pos + 12 <= data.size()) {
-        const quint32 length = qFromBigEndian<quint32>(data.constData() + pos);
-        const QByteArray type = data.mid(pos + 4, 4);
-        const QByteArray body = data.mid(pos + 8, length);
-        if (type == "IHDR") {
-            png.width = int(qFromBigEndian<quint32>(body.constData()));
-            png.height = int(qFromBigEndian<quint32>(body.constData() + 4));
-            bitDepth = uchar(body.at(8));
-            png.colourType = uchar(body.at(9));
-            interlace = uchar(body.at(12));
-        } else if (type == "IDAT") {
-            compressed += body;
-        }
-        pos += 12 + qsizetype(length);
-    }
-    if (bitDepth != 8 || interlace != 0 || (png.colourType != 2 && png.colourType != 6)) {
-        png.error = QStringLiteral("expected 8-bit non-interlaced RGB or RGBA");
-        return png;
-    }
-    png.bytesPerPixel = png.colourType == 6 ? 4 : 3;
-    const qsizetype stride = qsizetype(png.width) * png.bytesPerPixel;
-    const qsizetype expected = (stride + 1) * png.height;
-    QByteArray sized(4, '\0');
-    qToBigEndian<quint32>(quint32(expected), sized.data());
-    const QByteArray raw = qUncompress(sized + compressed);
-    if (raw.size() != expected) {
-        png.error = QStringLiteral("image data does not decode to its stated size");
-        return png;
-    }
-    png.pixels.resize(stride * png.height);
-    auto* out = reinterpret_cast<uchar*>(png.pixels.data());
-    const auto* in = reinterpret_cast<const uchar*>(raw.constData());
-    const int bpp = png.bytesPerPixel;
-    for (int y = 0; y < png.height; ++y) {
-        const uchar filter = in[y * (stride + 1)];
-        const uchar* src = in + y * (stride + 1) + 1;
-        uchar* row = out + y * stride;
-        const uchar* up = y > 0 ? row - stride : nullptr;
-        for (qsizetype i = 0; i < stride; ++i) {
-            const int a = i >= bpp ? row[i - bpp] : 0;
-            const int b = up ? up[i] : 0;
-            const int c = (up && i >= bpp) ? up[i - bpp] : 0;
-            int predictor = 0;
-            switch (filter) {
-            case 0:
-                predictor = 0;
-                break;
-            case 1:
-                predictor = a;
-                break;
-            case 2:
-                predictor = b;
-                break;
-            case 3:
-                predictor = (a + b) / 2;
-                break;
-            case 4:
-                predictor = paeth(a, b, c);
-                break;
-            default:
-                png.error = QStringLiteral("unknown row filter %1").arg(filter);
-                return png;
-            }
-            row[i] = uchar(src[i] + predictor);
-        }
-    }
-    return png;
+    return qRed(pixel) == 255 && qGreen(pixel) == 255 && qBlue(pixel) == 255;
+}
+
+QRect rectOf(const ZoneRect& zone)
+{
+    return QRect(QPoint(zone.Left, zone.Top), QPoint(zone.Right, zone.Bottom));
 }
 
 QString scaledName(const QString& name, int scale)
@@ -175,38 +79,38 @@ void tst_Art::pictureFormat_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    QTest::addColumn<int>("colourType");
+    QTest::addColumn<bool>("alpha");
 
     struct Picture {
         const char* name;
         int width;
         int height;
-        int colourType; // 2 = RGB, the opaque pictures; 6 = RGBA
+        bool alpha; // the opaque pictures have no alpha channel
         bool doubled;
     };
     const Picture pictures[] = {
-        {"CalendarPad_", 387, 278, 2, true},
-        {"CliquezIci", 176, 32, 2, true},
-        {"RightHand", 32, 32, 6, true},
-        {"LeftHand", 32, 32, 6, true},
-        {"TopHand", 32, 32, 6, true},
-        {"tick", 18, 18, 6, true},
-        {"tick_disabled", 18, 18, 6, true},
-        {"cross", 18, 18, 6, true},
-        {"cross_disabled", 18, 18, 6, true},
-        {"icon16", 16, 16, 6, false},
-        {"icon32", 32, 32, 6, false},
-        {"icon48", 48, 48, 6, false},
-        {"icon64", 64, 64, 6, false},
-        {"icon128", 128, 128, 6, false},
-        {"icon256", 256, 256, 6, false},
+        {"CalendarPad_", kPadWidth, kPadHeight, false, true},
+        {"CliquezIci", 176, 32, false, true},
+        {"RightHand", 32, 32, true, true},
+        {"LeftHand", 32, 32, true, true},
+        {"TopHand", 32, 32, true, true},
+        {"tick", 18, 18, true, true},
+        {"tick_disabled", 18, 18, true, true},
+        {"cross", 18, 18, true, true},
+        {"cross_disabled", 18, 18, true, true},
+        {"icon16", 16, 16, true, false},
+        {"icon32", 32, 32, true, false},
+        {"icon48", 48, 48, true, false},
+        {"icon64", 64, 64, true, false},
+        {"icon128", 128, 128, true, false},
+        {"icon256", 256, 256, true, false},
     };
     for (const Picture& p : pictures) {
         for (int scale : {1, 2}) {
             if (scale == 2 && !p.doubled)
                 continue;
             const QString file = scaledName(QLatin1String(p.name), scale);
-            QTest::newRow(qPrintable(file)) << file << p.width * scale << p.height * scale << p.colourType;
+            QTest::newRow(qPrintable(file)) << file << p.width * scale << p.height * scale << p.alpha;
         }
     }
 }
@@ -216,12 +120,11 @@ void tst_Art::pictureFormat()
     QFETCH(QString, file);
     QFETCH(int, width);
     QFETCH(int, height);
-    QFETCH(int, colourType);
-    const Png png = loadPng(sourcePath(QStringLiteral("resources/art/") + file));
-    QVERIFY2(png.ok(), qPrintable(png.error));
-    QCOMPARE(png.width, width);
-    QCOMPARE(png.height, height);
-    QCOMPARE(png.colourType, colourType);
+    QFETCH(bool, alpha);
+    const QImage image = loadArt(file);
+    QVERIFY2(!image.isNull(), qPrintable(file + QStringLiteral(" does not load")));
+    QCOMPARE(image.size(), QSize(width, height));
+    QCOMPARE(image.hasAlphaChannel(), alpha);
 }
 
 // The page texts are drawn on white cells and the editors sit on the pages: any
@@ -244,30 +147,31 @@ void tst_Art::padPaperIsPlainWhere()
 {
     QFETCH(int, scale);
     QFETCH(QRect, area);
-    const Png png = loadPng(
-        sourcePath(QStringLiteral("resources/art/") + scaledName(QStringLiteral("CalendarPad_"), scale)));
-    QVERIFY2(png.ok(), qPrintable(png.error));
+    const QString file = scaledName(QStringLiteral("CalendarPad_"), scale);
+    const QImage image = loadArt(file);
+    QVERIFY2(!image.isNull(), qPrintable(file + QStringLiteral(" does not load")));
     const QRect pixels(area.topLeft() * scale, area.size() * scale);
     for (int y = pixels.top(); y <= pixels.bottom(); ++y)
         for (int x = pixels.left(); x <= pixels.right(); ++x)
-            if (!png.isWhite(x, y))
+            if (!isWhite(image.pixel(x, y)))
                 QFAIL(qPrintable(QStringLiteral("pixel (%1,%2) is not white").arg(x).arg(y)));
 }
 
 void tst_Art::padCornersCurlInsideTurnZones()
 {
-    const Png png = loadPng(sourcePath(QStringLiteral("resources/art/CalendarPad_.png")));
-    QVERIFY2(png.ok(), qPrintable(png.error));
+    const QString file = QStringLiteral("CalendarPad_.png");
+    const QImage image = loadArt(file);
+    QVERIFY2(!image.isNull(), qPrintable(file + QStringLiteral(" does not load")));
     // The curl marks lie in the page-turn zones; the paper of each page must show them.
     const QRect marks[]
         = {QRect(QPoint(12, 250), QPoint(23, 265)), QRect(QPoint(359, 249), QPoint(372, 265))};
-    const QRect zones[] = {QRect(QPoint(1, 249), QPoint(36, 269)), QRect(QPoint(349, 249), QPoint(384, 269))};
+    const QRect zones[] = {rectOf(kPriorCorner), rectOf(kNextCorner)};
     for (int corner = 0; corner < 2; ++corner) {
         QVERIFY(zones[corner].contains(marks[corner]));
         int marked = 0;
         for (int y = marks[corner].top(); y < marks[corner].bottom(); ++y)
             for (int x = marks[corner].left() + 1; x < marks[corner].right(); ++x)
-                marked += png.isWhite(x, y) ? 0 : 1;
+                marked += isWhite(image.pixel(x, y)) ? 0 : 1;
         QVERIFY2(marked > marks[corner].width() * marks[corner].height() / 4,
             qPrintable(QStringLiteral("corner %1 shows no curl").arg(corner)));
     }
@@ -296,16 +200,16 @@ void tst_Art::cursorHotSpotIsFingertip()
         "cursors.txt does not list this hot spot");
 
     for (int scale : {1, 2}) {
-        const Png png = loadPng(sourcePath(QStringLiteral("resources/art/") + scaledName(name, scale)));
-        QVERIFY2(png.ok(), qPrintable(png.error));
+        const QString file = scaledName(name, scale);
+        const QImage image = loadArt(file);
+        QVERIFY2(!image.isNull(), qPrintable(file + QStringLiteral(" does not load")));
         const QPoint spot = hotSpot * scale;
-        QVERIFY2(png.alpha(spot.x(), spot.y()) >= 200, "the hot spot is not on the hand");
+        QVERIFY2(qAlpha(image.pixel(spot)) >= 200, "the hot spot is not on the hand");
         // Coming from the side the finger points to, the first solid pixel is the tip.
         QPoint p = spot;
-        while (p.x() + pointing.x() >= 0 && p.x() + pointing.x() < png.width && p.y() + pointing.y() >= 0
-            && p.y() + pointing.y() < png.height)
+        while (image.valid(p + pointing))
             p += pointing;
-        while (png.alpha(p.x(), p.y()) < 128)
+        while (qAlpha(image.pixel(p)) < 128)
             p -= pointing;
         QVERIFY2((p - spot).manhattanLength() <= scale,
             qPrintable(QStringLiteral("@%1x: the fingertip is at (%2,%3)").arg(scale).arg(p.x()).arg(p.y())));
@@ -330,23 +234,24 @@ void tst_Art::buttonGlyphColours()
 {
     QFETCH(QString, file);
     QFETCH(char, dominant);
-    const Png png = loadPng(sourcePath(QStringLiteral("resources/art/") + file));
-    QVERIFY2(png.ok(), qPrintable(png.error));
+    const QImage image = loadArt(file);
+    QVERIFY2(!image.isNull(), qPrintable(file + QStringLiteral(" does not load")));
     double sum[3] = {0, 0, 0};
     int solid = 0;
     int saturated = 0;
-    for (int y = 0; y < png.height; ++y) {
-        for (int x = 0; x < png.width; ++x) {
-            if (png.alpha(x, y) < 250)
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) < 250)
                 continue;
-            const uchar* p = png.at(x, y);
+            const int rgb[3] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
             for (int c = 0; c < 3; ++c)
-                sum[c] += p[c];
-            saturated += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 24 ? 1 : 0;
+                sum[c] += rgb[c];
+            saturated += std::max({rgb[0], rgb[1], rgb[2]}) - std::min({rgb[0], rgb[1], rgb[2]}) > 24 ? 1 : 0;
             ++solid;
         }
     }
-    QVERIFY2(solid > png.width * png.height / 10, "the glyph is nearly empty");
+    QVERIFY2(solid > image.width() * image.height() / 10, "the glyph is nearly empty");
     switch (dominant) {
     case 'r':
         QVERIFY(sum[0] > 1.5 * sum[1] && sum[0] > 1.5 * sum[2]);
@@ -371,18 +276,19 @@ void tst_Art::iconShowsOpenCalendar_data()
 void tst_Art::iconShowsOpenCalendar()
 {
     QFETCH(int, size);
-    const Png png = loadPng(sourcePath(QStringLiteral("resources/art/icon%1.png").arg(size)));
-    QVERIFY2(png.ok(), qPrintable(png.error));
+    const QString file = QStringLiteral("icon%1.png").arg(size);
+    const QImage image = loadArt(file);
+    QVERIFY2(!image.isNull(), qPrintable(file + QStringLiteral(" does not load")));
     auto count = [&](const QRect& area, auto&& test) {
         int n = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
-                n += png.alpha(x, y) >= 200 && test(png.at(x, y)) ? 1 : 0;
+                n += qAlpha(image.pixel(x, y)) >= 200 && test(image.pixel(x, y)) ? 1 : 0;
         return n;
     };
-    auto blue = [](const uchar* p) { return p[2] >= 110 && p[2] > 2 * p[0] && p[2] > 2 * p[1]; };
-    auto red = [](const uchar* p) { return p[0] >= 170 && p[1] < 90 && p[2] < 90; };
-    auto white = [](const uchar* p) { return p[0] >= 245 && p[1] >= 245 && p[2] >= 245; };
+    auto blue = [](QRgb p) { return qBlue(p) >= 110 && qBlue(p) > 2 * qRed(p) && qBlue(p) > 2 * qGreen(p); };
+    auto red = [](QRgb p) { return qRed(p) >= 170 && qGreen(p) < 90 && qBlue(p) < 90; };
+    auto white = [](QRgb p) { return qRed(p) >= 245 && qGreen(p) >= 245 && qBlue(p) >= 245; };
 
     const int band = std::max(2, size / 8);
     const int half = size / 2;
@@ -419,18 +325,17 @@ void tst_Art::smallIconsArePixelArt_data()
 void tst_Art::smallIconsArePixelArt()
 {
     QFETCH(int, size);
-    const Png png = loadPng(sourcePath(QStringLiteral("resources/art/icon%1.png").arg(size)));
-    QVERIFY2(png.ok(), qPrintable(png.error));
-    QSet<quint32> colours;
+    const QString file = QStringLiteral("icon%1.png").arg(size);
+    const QImage image = loadArt(file);
+    QVERIFY2(!image.isNull(), qPrintable(file + QStringLiteral(" does not load")));
+    QSet<QRgb> colours;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const int a = png.alpha(x, y);
-            QVERIFY2(a == 0 || a == 255,
+            const QRgb pixel = image.pixel(x, y);
+            QVERIFY2(qAlpha(pixel) == 0 || qAlpha(pixel) == 255,
                 qPrintable(QStringLiteral("pixel (%1,%2) is half transparent").arg(x).arg(y)));
-            if (a == 255) {
-                const uchar* p = png.at(x, y);
-                colours.insert(quint32(p[0]) << 16 | quint32(p[1]) << 8 | p[2]);
-            }
+            if (qAlpha(pixel) == 255)
+                colours.insert(pixel);
         }
     }
     QVERIFY2(colours.size() <= 16, qPrintable(QStringLiteral("%1 colours").arg(colours.size())));

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "daynotes/DayNoteFiles.h"
+#include "pad/PadSize.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/IniFile.h"
 #include "platform/gui/HelpViewer.h"
@@ -152,10 +153,10 @@ void tst_MainWindow::fixedClientAreaAndTitleButtons()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     QCOMPARE(form.centralWidget(), form.CP);
-    QCOMPARE(form.CP->size(), QSize(387, 278));
+    QCOMPARE(form.CP->size(), QSize(kPadWidth, kPadHeight));
     // The menu bar sits above the client area, not over the pad.
     QCOMPARE(form.CP->mapTo(&form, QPoint(0, 0)), QPoint(0, form.MainMenu1->height()));
-    QCOMPARE(form.size(), QSize(387, 278 + form.MainMenu1->height()));
+    QCOMPARE(form.size(), QSize(kPadWidth, kPadHeight + form.MainMenu1->height()));
     QCOMPARE(form.minimumSize(), form.maximumSize());
 
     const Qt::WindowFlags flags = form.windowFlags();

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "daynotes/DayNoteFiles.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <array>
+
+class QColor;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+// The pad's editors, the notes memo and the hour fields: the user's working copy of one day,
+// kept in the day's two day-note files. The files are named by the pad's Directory,
+// ExtensionFile and Date, passed in at every load and save.
+class PadEditors : public QObject {
+public:
+    // Creates the editors on pad, in tab order: the memo, then hour fields 1 to kHourCount.
+    explicit PadEditors(QWidget* pad);
+
+    QPlainTextEdit* memo() const { return m_memo; }
+    QLineEdit* hourField(int i) const { return m_hourFields.at(static_cast<size_t>(i - 1)); } // 1..kHourCount
+    void setHourFieldColor(int i, const QColor& color);
+
+    // Whether the editors hold text typed since the last load or save.
+    bool hasUnsavedEdits() const { return m_unsavedEdits; }
+
+    // Both read or write the two files whole and throw platform::Error; a failure leaves the
+    // editors as they were.
+    void load(const QString& directory, const QString& extension, const QString& date);
+    void save(const QString& directory, const QString& extension, const QString& date);
+    // Refilling unchanged editors would only move the cursor the user just clicked into place.
+    void reloadIfChanged(const QString& directory, const QString& extension, const QString& date);
+
+private:
+    QStringList memoLines() const;
+    QStringList hourTexts() const;
+    void fill(const daynotes::DayPage& page);
+    void limitMemoLength(int position, int added);
+    void noteTyping();
+
+    QPlainTextEdit* m_memo = nullptr;
+    std::array<QLineEdit*, daynotes::kHourCount> m_hourFields {};
+    bool m_unsavedEdits = false;
+    bool m_filling = false; // the editors are being filled from the files, not typed into
+};

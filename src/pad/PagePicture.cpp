@@ -1,0 +1,30 @@
+#include "pad/PagePicture.h"
+
+#include <QImage>
+
+PagePicture::PagePicture()
+    : m_builtIn(QStringLiteral(":/art/CalendarPad_.png"))
+    , m_sharpBuiltIn(QStringLiteral(":/art/CalendarPad_@2x.png"))
+    , m_background(m_builtIn)
+{
+    m_sharpBuiltIn.setDevicePixelRatio(2.0);
+}
+
+void PagePicture::setBackground(const QPixmap& picture)
+{
+    m_background = picture;
+    // A stored form brings its own copy of the built-in picture: only the pixels tell.
+    const auto format = QImage::Format_ARGB32;
+    m_backgroundIsBuiltIn = !picture.isNull() && picture.size() == m_builtIn.size()
+        && picture.toImage().convertToFormat(format) == m_builtIn.toImage().convertToFormat(format);
+}
+
+QPixmap PagePicture::forRatio(qreal devicePixelRatio) const
+{
+    const bool sharp = devicePixelRatio >= 1.5 && !m_sharpBuiltIn.isNull();
+    if (m_background.isNull())
+        return sharp ? m_sharpBuiltIn : m_builtIn;
+    if (sharp && m_backgroundIsBuiltIn)
+        return m_sharpBuiltIn;
+    return m_background;
+}

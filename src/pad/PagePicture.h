@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPixmap>
+
+// The picture behind the page: the pad's Background, or the built-in picture when Background is
+// empty. The built-in picture has a sharper twin for high-density screens, used wherever it is
+// shown, however it was set (constructor, stored form).
+class PagePicture {
+public:
+    PagePicture();
+
+    // Background as it was set; a null picture stands for the built-in one.
+    QPixmap background() const { return m_background; }
+    void setBackground(const QPixmap& picture);
+
+    // What to draw on a device of this pixel ratio.
+    QPixmap forRatio(qreal devicePixelRatio) const;
+
+private:
+    QPixmap m_builtIn, m_sharpBuiltIn, m_background;
+    bool m_backgroundIsBuiltIn = true;
+};
