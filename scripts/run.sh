@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Set up, build and start Tavel 99 in a ready start directory (its notes folder).
+# Sets up and builds the program (the program only), then starts it in a ready start directory
+# (its notes folder). Without a display it runs on a virtual X server of its own, which ends
+# with it.
+# TAVEL_BUILD_DIR     build directory (build), as for setup.sh and test.sh
+# TAVEL_START_DIR     start directory (~/.local/share/tavel99/notes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh tavel99
+BIN="$(realpath "${TAVEL_BUILD_DIR:-build}")/src/shell/tavel99"
 START_DIR="${TAVEL_START_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/tavel99/notes}"
 mkdir -p "$START_DIR"
 cp -f resources/sound/paper.wav resources/help/DOCFR.HLP "$START_DIR/"
-BIN="$PWD/build/src/shell/tavel99"
+
+source scripts/xvfb.sh
+trap xvfb_stop EXIT
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  xvfb_start 87 1024x768x24
+  echo "No display found: running on a virtual X server ($DISPLAY)." >&2
+fi
+
 cd "$START_DIR"
 echo "Starting Tavel 99 in $START_DIR"
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: starting on a virtual X server (:87)." >&2
-  Xvfb :87 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  export DISPLAY=:87
-  sleep 1
-fi
-exec "$BIN"
+STATUS=0
+"$BIN" || STATUS=$?
+exit "$STATUS"

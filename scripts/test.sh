@@ -11,23 +11,14 @@ BUILD_DIR="${TAVEL_BUILD_DIR:-build}"
 # The tree keeps its own format.
 find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
 
-XVFB_PID=""
+source scripts/xvfb.sh
 cleanup() {
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  true
+  xvfb_stop
 }
 trap cleanup EXIT
 unset DISPLAY WAYLAND_DISPLAY
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X${n}-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  sleep 1
-  if kill -0 "$XVFB_PID" 2>/dev/null; then export DISPLAY=":$n"; break; fi
-  XVFB_PID=""
-done
-[ -n "${DISPLAY:-}" ] || { echo "could not start Xvfb" >&2; exit 1; }
+xvfb_start 90 1280x1024x24
 # One window manager for every real-window test: closing through it is what they check.
 WM_PID=""
 if command -v openbox >/dev/null; then
@@ -44,10 +35,8 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 "$@"
 
 if [ "${TAVEL_SKIP_SANITIZE:-0}" != 1 ]; then
   SAN_DIR="${BUILD_DIR}-sanitize"
-  if [ ! -f "$SAN_DIR/build.ninja" ]; then
-    cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVEL_SANITIZE=ON -DTAVEL_BUILD_BENCH=OFF
-  fi
-  cmake --build "$SAN_DIR" -j"$(nproc)"
+  TAVEL_BUILD_DIR="$SAN_DIR" TAVEL_BUILD_TYPE=Debug TAVEL_CMAKE_ARGS="-DTAVEL_SANITIZE=ON -DTAVEL_BUILD_BENCH=OFF" \
+    bash scripts/setup.sh
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -7,6 +7,10 @@
 // Operations on date texts (dates in the user's short date format) and on year, month, day
 // numbers. Month lengths follow the divisible-by-4 rule, not the platform's calendar.
 
+// The years the program offers to go to; the divisible-by-4 rule holds throughout.
+constexpr int kFirstYear = 1981;
+constexpr int kLastYear = 2099;
+
 QString ZeroPad(int32_t number, int32_t width);
 bool LeapYear(uint16_t year);
 int DaysInMonth(uint16_t month, int year);

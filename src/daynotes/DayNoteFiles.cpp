@@ -3,6 +3,7 @@
 #include "dates/DateArith.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
+#include "platform/core/Log.h"
 #include "platform/core/TextLines.h"
 
 #include <QDir>
@@ -50,6 +51,11 @@ namespace {
         return platform::loadTextLines(found);
     }
 
+    void warnKept(const QString& path, const QString& reason)
+    {
+        qCWarning(platform::lcTavel).nospace() << "Purge cannot delete " << path << ": " << reason;
+    }
+
     QString todayText()
     {
         return platform::formatDateText(platform::today());
@@ -62,15 +68,22 @@ namespace {
             : m_dir(directory.isEmpty() ? QStringLiteral("/") : directory)
         {
             const QStringList names = m_dir.entryList(
-                QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
             for (const QString& name : names)
                 m_byFolded[name.toCaseFolded()].append(name);
         }
 
+        // A failure leaves the entry and goes on with the next: the purge never stops the start.
         void removeAllSpellings(const QString& name) const
         {
-            for (const QString& actual : m_byFolded.value(name.toCaseFolded()))
-                QFile::remove(m_dir.filePath(actual));
+            for (const QString& actual : m_byFolded.value(name.toCaseFolded())) {
+                QFile file(m_dir.filePath(actual));
+                // A directory under a day file's name holds no notes of ours: it stays.
+                if (QFileInfo(file).isDir())
+                    warnKept(file.fileName(), QStringLiteral("not a file"));
+                else if (!file.remove())
+                    warnKept(file.fileName(), file.errorString());
+            }
         }
 
     private:

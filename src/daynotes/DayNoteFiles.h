@@ -5,7 +5,7 @@
 
 // The day-note files: what the user wrote on a calendar page, two text files per day named
 // after a day-month-year key ("060398N.tav" holds the notes, "060398T.tav" the 17 hour fields).
-// Lines end with CR LF on disk; see platform/TextLines.h for the reading rules.
+// Lines end with CR LF on disk; see platform/core/TextLines.h for the reading rules.
 namespace daynotes {
 
 constexpr int kHourCount = 17;
@@ -42,7 +42,8 @@ void saveDayPage(
     const QString& directory, const QString& extension, const QString& dateText, const DayPage& page);
 
 // Deletes the files of the days from 365 days before today up to destroyDelay + 1 days before
-// today, in any letter case; failed deletions are skipped. Nothing happens for destroyDelay 365.
+// today, in any letter case; failed deletions are skipped and logged. Nothing happens for
+// destroyDelay 365.
 void PurgeOldNotes(const QString& directory, const QString& extension, int destroyDelay);
 
 } // namespace daynotes

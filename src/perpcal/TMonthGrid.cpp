@@ -1,24 +1,13 @@
 #include "perpcal/TMonthGrid.h"
 
 #include "platform/core/DateNames.h"
+#include "platform/core/DateText.h"
 #include "platform/gui/Fonts.h"
 
 #include <QDate>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-
-namespace {
-
-constexpr int MaxYear = 9999;
-
-bool exists(int year, int month, int day)
-{
-    return year >= 1 && year <= MaxYear && month >= 1 && month <= 12 && day >= 1
-        && day <= TMonthGrid::monthLength(year, month);
-}
-
-} // namespace
 
 TMonthGrid::TMonthGrid(QWidget* parent)
     : QWidget(parent)
@@ -36,7 +25,7 @@ int TMonthGrid::monthLength(int year, int month)
 
 bool TMonthGrid::setDate(int year, int month, int day)
 {
-    if (!exists(year, month, day))
+    if (!platform::isEncodableDate(year, month, day))
         return false;
     if (year == m_year && month == m_month && day == m_day)
         return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dates/DateArith.h"
+
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -56,7 +58,7 @@ private:
     void paintHeading(QPainter& painter) const;
     void paintDays(QPainter& painter) const;
 
-    int m_year = 1981;
+    int m_year = kFirstYear;
     int m_month = 1;
     int m_day = 1;
 };

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int DateTextLength = 10;
 constexpr int ListItemHeight = 16;
 
 // A glyph with its grey twin for the disabled state; a missing picture leaves the button bare.
@@ -61,8 +60,8 @@ TPerpetualCalendarDlg::TPerpetualCalendarDlg(QWidget* parent)
     ui->Month->setFont(platform::fontOf(QStringLiteral("Arial"), 13));
     ui->Month->setItemDelegate(new FixedHeightDelegate(ui->Month));
     ui->Year->setFont(platform::fontOf(QStringLiteral("Arial"), 12));
-    ui->Year->setRange(1981, 2099);
-    ui->Year->setValue(1981);
+    ui->Year->setRange(kFirstYear, kLastYear);
+    ui->Year->setValue(kFirstYear);
     ui->BitBtn1->setFont(platform::fontOf(QStringLiteral("Arial"), 12));
     ui->BitBtn2->setFont(platform::fontOf(QStringLiteral("Arial"), 12));
     ui->BitBtn1->setIcon(
@@ -140,7 +139,7 @@ void TPerpetualCalendarDlg::showDate()
     const bool shown = platform::reportErrors([this] {
         const QDate date = platform::parseDateText(DateText);
         if (!ui->Calendar->setDate(date.year(), date.month(), date.day()))
-            throw platform::ConvertError(QStringLiteral("'%1' is not a valid date").arg(DateText));
+            throw platform::invalidDateError(DateText);
     });
     if (shown)
         return;
@@ -182,7 +181,7 @@ void TPerpetualCalendarDlg::BitBtn1Click()
         ui->Year->enforceRange();
         const TMonthGrid& grid = *ui->Calendar;
         const QDate date = platform::encodeDate(grid.year(), grid.month(), grid.day());
-        DateText = platform::formatDateText(date).left(DateTextLength);
+        DateText = platform::formatDateText(date).left(platform::kDateTextLength);
         done(QDialog::Accepted);
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dates/DateArith.h"
+
 #include <QAbstractSpinBox>
 
 // A year field with arrow buttons whose value follows every keystroke, even outside its range:
@@ -33,6 +35,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    int m_minimum = 1981;
-    int m_maximum = 2099;
+    int m_minimum = kFirstYear;
+    int m_maximum = kLastYear;
 };

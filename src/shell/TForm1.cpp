@@ -4,9 +4,11 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Fonts.h"
 #include "platform/gui/HelpViewer.h"
 #include "platform/gui/Shell.h"
 #include "shell/DownloadPage.h"
+#include "shell/StartFiles.h"
 #include "shell/Tapropos.h"
 #include "ui_TForm1.h"
 
@@ -37,7 +39,7 @@ TForm1::TForm1(QWidget* parent)
     // The description can only say 8 points; the pad's text is laid out for the 11-pixel
     // character height that 8 points round to at 96 pixels per inch, on any screen.
     QFont padFont = CP->font();
-    padFont.setPixelSize(11);
+    padFont.setPixelSize(platform::pixelsForPoints(8));
     CP->setFont(padFont);
 
     // The separator the stored description cannot name.
@@ -84,8 +86,8 @@ void TForm1::FormCreate(QObject*)
         if (!m_startDirectory.endsWith(QLatin1Char('/')))
             m_startDirectory += QLatin1Char('/');
         CP->setDirectory(m_startDirectory);
-        platform::setHelpFile(m_startDirectory + QStringLiteral("DOCFR.HLP"));
-        CP->setSoundFileName(m_startDirectory + QStringLiteral("paper.wav"));
+        platform::setHelpFile(m_startDirectory + shell::HelpFileName);
+        CP->setSoundFileName(m_startDirectory + shell::SoundFileName);
     });
 }
 
@@ -193,6 +195,5 @@ void TForm1::Sitewebtlchargement1Click(QObject*)
 
 void TForm1::Autreslogiciels1Click(QObject*)
 {
-    platform::reportErrors(
-        [this] { platform::startProgram(m_startDirectory + QStringLiteral("korvane.exe")); });
+    platform::reportErrors([this] { platform::startProgram(m_startDirectory + shell::CatalogueProgram); });
 }

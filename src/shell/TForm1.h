@@ -29,7 +29,6 @@ public:
 
     // The About window takes part in the show and close sequences; without one they skip it.
     void setAboutWindow(Tapropos* about) { m_about = about; }
-    Tapropos* aboutWindow() const { return m_about; }
 
     // The working directory at creation followed by a separator; every file the shell names
     // lives there.

@@ -9,6 +9,7 @@
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Shell.h"
 #include "shell/DownloadPage.h"
+#include "shell/StartFiles.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -197,7 +198,7 @@ void Tapropos::BmpAnime2Click(QObject*)
 void Tapropos::BmpAnime17Click(QObject*)
 {
     // The bare name: the system's search for programs decides which file runs.
-    platform::reportErrors([] { platform::startProgram(QStringLiteral("korvane.exe")); });
+    platform::reportErrors([] { platform::startProgram(shell::CatalogueProgram); });
 }
 
 void Tapropos::reject()

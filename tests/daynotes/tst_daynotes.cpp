@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +49,7 @@ private slots:
     void purgeWindow_data();
     void purgeWindow();
     void purgeReachesEverySpelling();
+    void purgeLogsWhatItCannotDelete();
 };
 
 void TstDayNotes::dayFileKey_data()
@@ -330,6 +332,23 @@ void TstDayNotes::purgeReachesEverySpelling()
     daynotes::PurgeOldNotes(dir.path(), "tav", 30);
     QCOMPARE(
         QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList {"020300n.tav", "020499N.txt"}));
+}
+
+void TstDayNotes::purgeLogsWhatItCannotDelete()
+{
+    const ScopedRegional regional;
+    const ScopedClock clock(QDateTime(QDate(2000, 4, 1), QTime(9, 0)));
+    QTemporaryDir dir;
+    // A directory under a day file's name stays even for root; the purge goes on past it.
+    QVERIFY(QDir(dir.path()).mkpath("020499N.tav/inside"));
+    writeBytes(dir.filePath("020499T.tav"), "x");
+    writeBytes(dir.filePath("030499N.tav"), "x");
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^Purge cannot delete \"%1\": ").arg(dir.filePath("020499N.tav"))));
+    daynotes::PurgeOldNotes(dir.path(), "tav", 30);
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {"020499N.tav"});
+    QVERIFY(QFileInfo::exists(dir.filePath("020499N.tav/inside")));
 }
 
 QTEST_GUILESS_MAIN(TstDayNotes)

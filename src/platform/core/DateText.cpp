@@ -12,7 +12,7 @@ namespace {
 
     [[noreturn]] void invalidDate(const QString& text)
     {
-        throw ConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+        throw invalidDateError(text);
     }
 
     QString fieldOrder(const QString& pattern)
@@ -58,11 +58,9 @@ QDate parseDateText(const QString& text)
         const QChar f = order.at(i);
         (f == u'd' ? day : f == u'M' ? month : year) = numbers.at(i);
     }
-    const QDate date(year, month, day);
-    // Years past 9999 would be written in more than four digits and could not be encoded.
-    if (year < 1 || year > 9999 || !date.isValid())
+    if (!isEncodableDate(year, month, day))
         invalidDate(text);
-    return date;
+    return QDate(year, month, day);
 }
 
 QString formatDate(const QDate& date, const QString& pattern)
@@ -107,12 +105,16 @@ QString formatDateText(const QDate& date)
     return formatDate(date, regionalSettings().shortDateFormat);
 }
 
+bool isEncodableDate(int year, int month, int day)
+{
+    return year >= 1 && year <= kLastEncodableYear && QDate(year, month, day).isValid();
+}
+
 QDate encodeDate(int year, int month, int day)
 {
-    const QDate date(year, month, day);
-    if (year < 1 || year > 9999 || !date.isValid())
-        throw DateEncodeError(QStringLiteral("Invalid argument to date encode"));
-    return date;
+    if (!isEncodableDate(year, month, day))
+        throw dateEncodeError();
+    return QDate(year, month, day);
 }
 
 QString formatTimeText(const QTime& time)

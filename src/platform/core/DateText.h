@@ -8,6 +8,15 @@
 // compares goes through these two functions, so texts of the same day are equal as texts.
 namespace platform {
 
+// A date text is never longer: the short date format is narrowed to fit (Regional.h).
+inline constexpr int kDateTextLength = 10;
+
+// Years take four digits in a date text, so the calendar stops at 9999.
+inline constexpr int kLastEncodableYear = 9999;
+
+// Whether encodeDate() takes these numbers.
+bool isEncodableDate(int year, int month, int day);
+
 // Fails with ConvertError "'<text>' is not a valid date".
 QDate parseDateText(const QString& text);
 QString formatDateText(const QDate& date);

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 // Failures travel as exceptions up to the handler boundary, where ErrorDisplay shows them.
+// The messages that more than one place raises are built by the functions after the classes,
+// so each text is spelled once.
 namespace platform {
 
 class Error : public std::runtime_error {
@@ -61,5 +63,28 @@ class IniWriteError : public Error {
 public:
     using Error::Error;
 };
+
+// "'<text>' is not a valid date"
+ConvertError invalidDateError(const QString& text);
+// "Invalid argument to date encode"
+DateEncodeError dateEncodeError();
+// "Ne peut créer le fichier <path>"
+FileCreateError fileCreateError(const QString& path);
+// "Ne peut ouvrir le fichier <path>"
+FileOpenError fileOpenError(const QString& path);
+// "Erreur d'écriture dans le flux"
+WriteError streamWriteError();
+// "Ne peut écrire dans <path>"
+IniWriteError iniWriteError(const QString& path);
+// "Index de liste hors limites (<index>)"
+ListIndexError listIndexError(qsizetype index);
+// "Format de flux incorrect : <detail>"
+StreamReadError streamFormatError(const QString& detail);
+// "Valeur de propriété <name> incorrecte"
+StreamReadError propertyValueError(const QString& property);
+// "Propriété <name> inexistante"
+StreamReadError unknownPropertyError(const QString& property);
+// "Classe <name> non trouvée"
+StreamReadError classNotFoundError(const QString& className);
 
 } // namespace platform

@@ -122,11 +122,6 @@ namespace {
         return decodeWindows1252(line.text).trimmed().isEmpty();
     }
 
-    QString writeFailure(const QString& path)
-    {
-        return QString::fromUtf8("Ne peut écrire dans %1").arg(QDir::toNativeSeparators(path));
-    }
-
 } // namespace
 
 namespace ini {
@@ -279,21 +274,21 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 {
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
-        throw IniWriteError(writeFailure(m_path));
+        throw iniWriteError(m_path);
     QByteArray bytes;
     if (info.exists()) {
         QFile file(m_path);
         // Rewriting a file we could not read would lose its other settings.
         if (!file.open(QIODevice::ReadOnly))
-            throw IniWriteError(writeFailure(m_path));
+            throw iniWriteError(m_path);
         bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            throw IniWriteError(writeFailure(m_path));
+            throw iniWriteError(m_path);
     }
     try {
         saveBytesAtomically(m_path, ini::withValue(bytes, section, key, value));
     } catch (const Error&) {
-        throw IniWriteError(writeFailure(m_path));
+        throw iniWriteError(m_path);
     }
 }
 

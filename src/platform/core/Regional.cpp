@@ -1,5 +1,7 @@
 #include "platform/core/Regional.h"
 
+#include "platform/core/DateText.h"
+
 #include <QLocale>
 
 #include <optional>
@@ -120,9 +122,10 @@ QString normalizeShortDateFormat(const QString& format)
 {
     const QList<Token> tokens = tokenize(format, QStringLiteral("dMy"));
     const DateShape shape = shapeOf(tokens);
-    // Date texts are read back as three groups of digits and kept in 10 characters: names,
-    // letters in the literal text or a longer pattern would make them unreadable or too long.
-    if (shape.writesNames || shape.literalLetters || shape.order.size() != 3 || shape.longestText > 10)
+    // Date texts are read back as three groups of digits and kept in kDateTextLength characters:
+    // names, letters in the literal text or a longer pattern would make them unreadable or too long.
+    if (shape.writesNames || shape.literalLetters || shape.order.size() != 3
+        || shape.longestText > kDateTextLength)
         return numericPattern(shape);
     // A year of one, two or three letters becomes four: two-digit years make the century ambiguous.
     QString widened;

@@ -8,7 +8,7 @@ namespace platform {
 
 struct RegionalSettings {
     QString language; // first two letters name the language ("fr", "DEU", ...)
-    QString shortDateFormat; // QDate-style pattern, numeric, at most 10 characters when written
+    QString shortDateFormat; // QDate-style pattern, numeric, at most kDateTextLength characters when written
     QString longTimeFormat; // QTime-style pattern
 };
 
@@ -18,7 +18,8 @@ void setRegionalSettings(const RegionalSettings& settings);
 void resetRegionalSettings();
 
 // Widens two-digit years to four and turns month or day names into numbers, keeping the order;
-// a pattern that would write letters or more than 10 characters becomes a numeric one.
+// a pattern that would write letters or more than kDateTextLength characters becomes a numeric
+// one.
 QString normalizeShortDateFormat(const QString& format);
 
 // Leaves out the time zone, which a time of day does not show.

@@ -18,10 +18,10 @@ namespace {
 
     [[noreturn]] void fail(const QString& detail)
     {
-        throw StreamReadError(QStringLiteral("Format de flux incorrect : %1").arg(detail));
+        throw streamFormatError(detail);
     }
 
-    QString utf16LeToUtf8Text(QByteArrayView bytes)
+    QString decodeUtf16Le(QByteArrayView bytes)
     {
         QStringDecoder decoder(QStringDecoder::Utf16LE);
         return decoder.decode(bytes);
@@ -176,7 +176,7 @@ namespace {
                 const qint64 units = readLength("chaîne large");
                 if (units > remaining() / 2)
                     fail(QStringLiteral("chaîne large tronquée à l'octet %1").arg(m_pos));
-                value.bytes = utf16LeToUtf8Text(readBytes(units * 2, "chaîne large")).toUtf8();
+                value.bytes = decodeUtf16Le(readBytes(units * 2, "chaîne large")).toUtf8();
                 return value;
             }
             case StoredValueType::Set:
@@ -436,7 +436,7 @@ QObject* createStoredObject(const QByteArray& className, QObject* owner)
 {
     const auto it = classRegistry().constFind(className);
     if (it == classRegistry().cend())
-        throw StreamReadError(QStringLiteral("Classe %1 non trouvée").arg(decodeWindows1252(className)));
+        throw classNotFoundError(decodeWindows1252(className));
     return (*it)(owner);
 }
 

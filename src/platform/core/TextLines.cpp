@@ -2,7 +2,6 @@
 
 #include "platform/core/Errors.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -51,11 +50,6 @@ namespace {
         0x017E,
         0x0178,
     };
-
-    QString fileMessage(const char* pattern, const QString& path)
-    {
-        return QString::fromUtf8(pattern).arg(QDir::toNativeSeparators(path));
-    }
 
 } // namespace
 
@@ -133,10 +127,10 @@ QStringList loadTextLines(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileOpenError(fileMessage("Ne peut ouvrir le fichier %1", path));
+        throw fileOpenError(path);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileOpenError(fileMessage("Ne peut ouvrir le fichier %1", path));
+        throw fileOpenError(path);
     return splitTextLines(bytes);
 }
 
@@ -145,21 +139,21 @@ void saveBytesAtomically(const QString& path, const QByteArray& bytes)
     // A read-only file is not silently replaced just because its directory is writable.
     const QFileInfo existing(path);
     if (existing.exists() && (!existing.isFile() || !existing.isWritable()))
-        throw FileCreateError(fileMessage("Ne peut créer le fichier %1", path));
+        throw fileCreateError(path);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw FileCreateError(fileMessage("Ne peut créer le fichier %1", path));
+        throw fileCreateError(path);
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
-        throw WriteError(QStringLiteral("Erreur d'écriture dans le flux"));
+        throw streamWriteError();
     }
     if (g_failBeforeCommit) {
         file.cancelWriting();
-        throw WriteError(QStringLiteral("Erreur d'écriture dans le flux"));
+        throw streamWriteError();
     }
     if (!file.commit())
-        throw WriteError(QStringLiteral("Erreur d'écriture dans le flux"));
+        throw streamWriteError();
 }
 
 void saveTextLines(const QString& path, const QStringList& lines)

@@ -1,5 +1,6 @@
 #include "platform/gui/HelpViewer.h"
 
+#include "platform/core/Log.h"
 #include "platform/gui/ErrorDisplay.h"
 
 #include <QFile>
@@ -52,6 +53,7 @@ void showHelpTopic(int contextNumber, QWidget* owner)
     const QString path = helpPath();
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcTavel).nospace() << "Cannot open help file " << path << ": " << file.errorString();
         showError(QStringLiteral("Impossible d'ouvrir le fichier d'aide %1.").arg(path));
         return;
     }

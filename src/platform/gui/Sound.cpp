@@ -1,7 +1,10 @@
 #include "platform/gui/Sound.h"
 
+#include "platform/core/Log.h"
+
 #include <QApplication>
 #include <QAudioDevice>
+#include <QEventLoop>
 #include <QFile>
 #include <QMediaDevices>
 #include <QSoundEffect>
@@ -27,6 +30,12 @@ namespace {
         return head.size() == 12 && head.startsWith("RIFF") && head.endsWith("WAVE");
     }
 
+    void beepInstead(const QString& fileName, const char* reason)
+    {
+        qCWarning(lcTavel).nospace() << "Cannot play sound " << fileName << ": " << reason;
+        QApplication::beep();
+    }
+
     // One effect for the whole run, so a new page sound cuts the previous one short.
     QSoundEffect* effect()
     {
@@ -35,11 +44,27 @@ namespace {
             // The file is read in the background: a failure shows only later, as a status.
             QObject::connect(created, &QSoundEffect::statusChanged, created, [created] {
                 if (created->status() == QSoundEffect::Error)
-                    QApplication::beep();
+                    beepInstead(created->source().toLocalFile(), "unreadable wave");
             });
             return created;
         }();
         return e;
+    }
+
+    // The user's input waits meanwhile, as it would behind a blocking call.
+    void waitUntilSilent(QSoundEffect* sound)
+    {
+        const auto silent = [sound] { return !sound->isPlaying() || sound->status() == QSoundEffect::Error; };
+        if (silent())
+            return;
+        QEventLoop loop;
+        const auto quitWhenSilent = [&silent, &loop] {
+            if (silent())
+                loop.quit();
+        };
+        QObject::connect(sound, &QSoundEffect::playingChanged, &loop, quitWhenSilent);
+        QObject::connect(sound, &QSoundEffect::statusChanged, &loop, quitWhenSilent);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
 } // namespace
@@ -52,8 +77,12 @@ void playSound(const QString& fileName, unsigned flags)
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    if (fileName.isEmpty() || !looksLikeWave(fileName) || QMediaDevices::defaultAudioOutput().isNull()) {
-        QApplication::beep();
+    if (fileName.isEmpty() || !looksLikeWave(fileName)) {
+        beepInstead(fileName, "no wave file");
+        return;
+    }
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        beepInstead(fileName, "no audio output");
         return;
     }
     QSoundEffect* sound = effect();
@@ -65,6 +94,8 @@ void playSound(const QString& fileName, unsigned flags)
     if (sound->source() != source)
         sound->setSource(source);
     sound->play();
+    if (!(flags & SoundAsync))
+        waitUntilSilent(sound);
 }
 
 void setSoundHook(std::function<void(const QString& fileName, unsigned flags)> h)

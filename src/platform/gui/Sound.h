@@ -4,10 +4,11 @@
 
 #include <functional>
 
-// The page sound: played asynchronously; a new sound stops one still playing. A missing or
-// unplayable file, or no audio output at all, gives the desktop's beep at most and never blocks.
+// The page sound: a new sound stops one still playing. A missing or unplayable file, or no audio
+// output at all, gives the desktop's beep at most (and a warning in the log), never an error.
 namespace platform {
 
+// With SoundAsync the call returns at once; without it, when the sound has ended.
 enum SoundFlag : unsigned { SoundAsync = 1 };
 
 void playSound(const QString& fileName, unsigned flags = SoundAsync);

@@ -8,13 +8,16 @@
 #include "TestFiles.h"
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
+#include <QMediaDevices>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -88,6 +91,8 @@ private slots:
     void soundHookSeesCalls();
     void soundNeverFailsOrBlocks_data();
     void soundNeverFailsOrBlocks();
+    void unplayableSoundIsLogged();
+    void soundWithoutAsyncHasEndedOnReturn();
 
     void shellHooksSeeCalls();
     void startProgramTakesWholePath();
@@ -246,8 +251,35 @@ void TstPlatformGui::soundNeverFailsOrBlocks()
     // Twice in a row: the second call must cut the first short, not wait for it.
     platform::playSound(file, platform::SoundAsync);
     platform::playSound(file, platform::SoundAsync);
+    // Waiting for the end must come back too, whatever the file.
+    platform::playSound(file, 0);
     QTest::qWait(50); // the file is read in the background; its failure must stay silent too
     QVERIFY(m_errors.isEmpty());
+}
+
+void TstPlatformGui::unplayableSoundIsLogged()
+{
+    const QString file = m_dir.path() + QStringLiteral("/nothing/paper.wav");
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("Cannot play sound .*/nothing/paper.wav")));
+    platform::playSound(file, platform::SoundAsync);
+}
+
+void TstPlatformGui::soundWithoutAsyncHasEndedOnReturn()
+{
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        QSKIP("no audio output to play on");
+    const QString file = m_dir.path() + QStringLiteral("/tenth.wav");
+    writeBytes(file, silentWave());
+    platform::playSound(file, 0);
+    auto* effect = qApp->findChild<QSoundEffect*>();
+    QVERIFY(effect);
+    QCOMPARE(effect->status(), QSoundEffect::Ready);
+    QVERIFY(!effect->isPlaying());
+    // The asynchronous call comes back while the sound still plays.
+    platform::playSound(file, platform::SoundAsync);
+    QVERIFY(effect->isPlaying());
+    QTRY_VERIFY(!effect->isPlaying());
 }
 
 void TstPlatformGui::shellHooksSeeCalls()
@@ -321,6 +353,8 @@ void TstPlatformGui::helpReportsMissingFile()
     platform::setErrorSink([this](const QString& m) { m_errors << m; });
     const QString path = m_dir.path() + QStringLiteral("/nowhere/DOCFR.HLP");
     platform::setHelpFile(path);
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open help file .*/nowhere/DOCFR.HLP")));
     platform::showHelpTopic(1, nullptr);
     QCOMPARE(m_errors, QStringList {QStringLiteral("Impossible d'ouvrir le fichier d'aide %1.").arg(path)});
 }
