@@ -31,8 +31,7 @@ void registerFrameClass()
 
 [[noreturn]] void invalidValue(const QByteArray& property)
 {
-    throw StreamReadError(
-        QStringLiteral("Valeur de propriété %1 incorrecte").arg(QString::fromLatin1(property)));
+    throw platform::propertyValueError(QString::fromLatin1(property));
 }
 
 int intValue(const platform::StoredProperty& p)
@@ -280,8 +279,7 @@ void TBmpAnime::readState(const platform::StoredObject& entry)
         } else if (p.name == "Stretch") {
             writes.push_back([this, v = boolValue(p)] { setStretch(v); });
         } else {
-            throw StreamReadError(
-                QStringLiteral("Propriété %1 inexistante").arg(QString::fromLatin1(p.name)));
+            throw platform::unknownPropertyError(QString::fromLatin1(p.name));
         }
     }
 
@@ -331,6 +329,6 @@ void TBmpAnime::loadFromFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw platform::FileOpenError(QStringLiteral("Ne peut ouvrir le fichier %1").arg(path));
+        throw platform::fileOpenError(path);
     loadFromStoredForm(file.readAll());
 }

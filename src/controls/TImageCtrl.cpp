@@ -31,7 +31,7 @@ QByteArray TImageCtrl::encodeBitmapData(const QImage& bmp)
         QBuffer buffer(&file);
         buffer.open(QIODevice::WriteOnly);
         if (!bmp.save(&buffer, "BMP"))
-            throw platform::WriteError(QStringLiteral("Erreur d'écriture dans le flux"));
+            throw platform::streamWriteError();
     }
     QByteArray data(4, '\0');
     qToLittleEndian<quint32>(static_cast<quint32>(file.size()), data.data());
@@ -79,17 +79,17 @@ void TImageCtrl::readState(const platform::StoredObject& entry)
         if (p.name == "Left" || p.name == "Top" || p.name == "Width" || p.name == "Height") {
             // A frame is never laid out; its stored geometry is always 0 and is not kept.
             if (!p.value.isInteger())
-                throw StreamReadError(QStringLiteral("Valeur de propriété %1 incorrecte").arg(name));
+                throw platform::propertyValueError(name);
         } else if (p.name == "Caption") {
             if (!p.value.isText())
-                throw StreamReadError(QStringLiteral("Valeur de propriété %1 incorrecte").arg(name));
+                throw platform::propertyValueError(name);
             caption = p.value.toText();
         } else if (p.name == "Bmp.Data") {
             if (p.value.type != platform::StoredValueType::Binary)
-                throw StreamReadError(QStringLiteral("Valeur de propriété %1 incorrecte").arg(name));
+                throw platform::propertyValueError(name);
             bmp = decodeBitmapData(p.value.bytes);
         } else {
-            throw StreamReadError(QStringLiteral("Propriété %1 inexistante").arg(name));
+            throw platform::unknownPropertyError(name);
         }
     }
     if (!entry.children.isEmpty())

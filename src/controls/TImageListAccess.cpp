@@ -14,7 +14,7 @@ TImageListAccess::TImageListAccess(QList<TImageCtrl*>& frames, TBmpAnime& owner)
 void TImageListAccess::checkIndex(int i) const
 {
     if (i < 0 || i >= m_frames.size())
-        throw platform::ListIndexError(QStringLiteral("Index de liste hors limites (%1)").arg(i));
+        throw platform::listIndexError(i);
 }
 
 int TImageListAccess::Count() const
@@ -48,7 +48,7 @@ void TImageListAccess::setObjects(int i, TImageCtrl*)
 void TImageListAccess::Insert(int i, const QString& caption)
 {
     if (i < 0 || i > m_frames.size())
-        throw platform::ListIndexError(QStringLiteral("Index de liste hors limites (%1)").arg(i));
+        throw platform::listIndexError(i);
     m_frames.insert(i, m_owner.newFrame(caption));
     m_owner.fitToFrame();
 }

@@ -477,7 +477,7 @@ void TCalendarPad::openDateDialog(QPoint globalPosition)
     dialog->Language = m_language;
     // At the pointer exactly, even when that puts part of it off the screen.
     dialog->move(globalPosition);
-    dialog->DateText = m_date.left(10);
+    dialog->DateText = m_date.left(platform::kDateTextLength);
     dialog->exec();
     if (!self)
         return;

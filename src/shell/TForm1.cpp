@@ -1,6 +1,5 @@
 #include "shell/TForm1.h"
 
-#include "pad/PadSize.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
 #include "platform/gui/ErrorDisplay.h"
@@ -77,7 +76,6 @@ void TForm1::FormCreate(QObject*)
         setAttribute(Qt::WA_NoSystemBackground);
         setAutoFillBackground(false);
 
-        CP->setFixedSize(kPadWidth, kPadHeight);
         layout()->setSizeConstraint(QLayout::SetFixedSize);
         layout()->activate();
         centreOnScreen();
