@@ -109,40 +109,40 @@ void TCalendarPad::setBackground(const QPixmap& picture)
     repaintNow();
 }
 
+void TCalendarPad::setPageColor(TColor& field, TColor c)
+{
+    field = c;
+    repaintNow();
+}
+
 void TCalendarPad::setYearColor(TColor c)
 {
-    m_yearColor = c;
-    repaintNow();
+    setPageColor(m_yearColor, c);
 }
 
 void TCalendarPad::setMonthColor(TColor c)
 {
-    m_monthColor = c;
-    repaintNow();
+    setPageColor(m_monthColor, c);
 }
 
 void TCalendarPad::setDateColor(TColor c)
 {
-    m_dateColor = c;
-    repaintNow();
+    setPageColor(m_dateColor, c);
 }
 
 void TCalendarPad::setDayColor(TColor c)
 {
-    m_dayColor = c;
-    repaintNow();
+    setPageColor(m_dayColor, c);
 }
 
 void TCalendarPad::setDateBackgroundColor(TColor c)
 {
-    m_dateBackgroundColor = c;
-    repaintNow();
+    setPageColor(m_dateBackgroundColor, c);
 }
 
 void TCalendarPad::setDayWeekColor(TColor c)
 {
-    m_dayWeekColor = c;
-    repaintNow();
+    setPageColor(m_dayWeekColor, c);
 }
 
 void TCalendarPad::setTimeColor(TColor c)

@@ -142,6 +142,7 @@ private:
     };
 
     void repaintNow();
+    void setPageColor(TColor& field, TColor c);
     void refreshPage();
     void refreshHourColumn();
     void reportBadDate();
