@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/TextLines.h"
 
 #include <QDir>
@@ -115,7 +116,8 @@ QString dayFilePath(
 
 QString findDayFile(const QString& path)
 {
-    if (QFileInfo::exists(path))
+    // A link counts as there, dangling or not: it is reported, never taken for a missing day.
+    if (platform::entryKind(path, platform::Links::Refuse) != platform::EntryKind::Missing)
         return path;
     const QString folder = directoryOf(path);
     const QString wanted = path.mid(path.lastIndexOf(u'/') + 1);
@@ -149,6 +151,7 @@ void saveDayPage(
 
 void PurgeOldNotes(const QString& directory, const QString& extension, int destroyDelay)
 {
+    platform::removeSaveLeftovers(directory.isEmpty() ? QStringLiteral("/") : directory);
     const FolderIndex folder(directory);
     QString current = PriorDate(todayText(), 365);
     QString limit = PriorDate(todayText(), destroyDelay);

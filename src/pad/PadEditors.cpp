@@ -1,14 +1,17 @@
 #include "pad/PadEditors.h"
 
 #include "pad/PagePainter.h"
+#include "platform/core/Errors.h"
 #include "platform/gui/Fonts.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -16,6 +19,10 @@ namespace {
 
 constexpr int kMemoMaxChars = 32000;
 constexpr int kHourFieldMaxChars = 255;
+
+const QString kMemoFullText = QStringLiteral("Le mémo est plein : 32 000 caractères au plus.");
+const QString kUnreadableDayText
+    = QStringLiteral("Les notes de ce jour n'ont pas pu être lues : rien n'y sera enregistré.");
 
 void setTextColor(QWidget* editor, const QColor& color)
 {
@@ -67,6 +74,7 @@ PadEditors::PadEditors(QWidget* pad)
         QLineEdit* field = makeHourField(pad, i);
         m_hourFields[static_cast<size_t>(i - 1)] = field;
         connect(field, &QLineEdit::textChanged, this, &PadEditors::noteTyping);
+        connect(field, &QLineEdit::textEdited, this, [this, field] { limitHourField(field); });
         QWidget::setTabOrder(previous, field);
         previous = field;
     }
@@ -90,17 +98,35 @@ void PadEditors::noteTyping()
 
 void PadEditors::load(const QString& directory, const QString& extension, const QString& date)
 {
-    fill(daynotes::loadDayPage(directory, extension, date));
+    daynotes::DayPage page;
+    try {
+        page = daynotes::loadDayPage(directory, extension, date);
+    } catch (const platform::Error&) {
+        // The editors hold another day's text, which the next save would write over this day.
+        lockUnreadableDay();
+        throw;
+    }
+    fill(page);
 }
 
 void PadEditors::save(const QString& directory, const QString& extension, const QString& date)
 {
+    // Nothing here came from the day's files: writing it would replace what they hold.
+    if (m_dayUnreadable)
+        return;
     daynotes::saveDayPage(directory, extension, date, {memoLines(), hourTexts()});
     m_unsavedEdits = false;
 }
 
 void PadEditors::reloadIfChanged(const QString& directory, const QString& extension, const QString& date)
 {
+    if (m_dayUnreadable) {
+        try {
+            fill(daynotes::loadDayPage(directory, extension, date));
+        } catch (const platform::Error&) {
+        }
+        return;
+    }
     const daynotes::DayPage page = daynotes::loadDayPage(directory, extension, date);
     if (page.notes == memoLines() && page.hours == hourTexts())
         return;
@@ -110,10 +136,41 @@ void PadEditors::reloadIfChanged(const QString& directory, const QString& extens
 void PadEditors::fill(const daynotes::DayPage& page)
 {
     const QScopedValueRollback filling(m_filling, true);
+    m_dayUnreadable = false;
+    m_memo->setReadOnly(false);
+    m_memo->setPlaceholderText(QString());
     m_memo->setPlainText(page.notes.isEmpty() ? QString() : page.notes.join(u'\n') + u'\n');
-    for (int i = 1; i <= daynotes::kHourCount; ++i)
-        hourField(i)->setText(page.hours.value(i - 1));
+    for (int i = 1; i <= daynotes::kHourCount; ++i) {
+        QLineEdit* field = hourField(i);
+        const QString text = page.hours.value(i - 1);
+        // A longer stored entry stays whole; the limit is for typing.
+        field->setMaxLength(std::max(kHourFieldMaxChars, static_cast<int>(text.size())));
+        field->setText(text);
+        field->setReadOnly(false);
+    }
     m_unsavedEdits = false;
+}
+
+void PadEditors::lockUnreadableDay()
+{
+    const QScopedValueRollback filling(m_filling, true);
+    m_dayUnreadable = true;
+    m_memo->clear();
+    m_memo->setReadOnly(true);
+    m_memo->setPlaceholderText(kUnreadableDayText);
+    for (QLineEdit* field : m_hourFields) {
+        field->clear();
+        field->setReadOnly(true);
+    }
+    m_unsavedEdits = false;
+}
+
+void PadEditors::limitHourField(QLineEdit* field)
+{
+    // A loaded entry longer than the limit may be shortened, never lengthened again.
+    const int limit = std::max(kHourFieldMaxChars, static_cast<int>(field->text().size()));
+    if (limit < field->maxLength())
+        field->setMaxLength(limit);
 }
 
 // -- the memo -----------------------------------------------------------------------------
@@ -132,6 +189,10 @@ void PadEditors::limitMemoLength(int position, int added)
     cursor.setPosition(position + added - cut);
     cursor.setPosition(position + added, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    // Keys that do nothing would look like a hung window.
+    QApplication::beep();
+    const QRect caret = m_memo->cursorRect();
+    QToolTip::showText(m_memo->viewport()->mapToGlobal(caret.bottomLeft()), kMemoFullText, m_memo);
 }
 
 QStringList PadEditors::memoLines() const

@@ -26,23 +26,30 @@ public:
 
     // Whether the editors hold text typed since the last load or save.
     bool hasUnsavedEdits() const { return m_unsavedEdits; }
+    // Whether the last load failed: the editors are then empty and read-only, and saving
+    // writes nothing, so another day's text never lands in that day's files.
+    bool dayUnreadable() const { return m_dayUnreadable; }
 
-    // Both read or write the two files whole and throw platform::Error; a failure leaves the
-    // editors as they were.
+    // Both read or write the two files whole and throw platform::Error. A failing save leaves
+    // the editors as they were; a failing load empties and locks them (dayUnreadable()).
     void load(const QString& directory, const QString& extension, const QString& date);
     void save(const QString& directory, const QString& extension, const QString& date);
     // Refilling unchanged editors would only move the cursor the user just clicked into place.
+    // An unreadable day is tried again quietly: its failure has been told.
     void reloadIfChanged(const QString& directory, const QString& extension, const QString& date);
 
 private:
     QStringList memoLines() const;
     QStringList hourTexts() const;
     void fill(const daynotes::DayPage& page);
+    void lockUnreadableDay();
     void limitMemoLength(int position, int added);
+    void limitHourField(QLineEdit* field);
     void noteTyping();
 
     QPlainTextEdit* m_memo = nullptr;
     std::array<QLineEdit*, daynotes::kHourCount> m_hourFields {};
     bool m_unsavedEdits = false;
+    bool m_dayUnreadable = false;
     bool m_filling = false; // the editors are being filled from the files, not typed into
 };

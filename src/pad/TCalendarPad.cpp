@@ -14,6 +14,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
+#include "platform/core/RegularFile.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
@@ -51,7 +52,7 @@ TCalendarPad::TCalendarPad(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    const QString workingDirectory = QDir::currentPath();
+    const QString workingDirectory = platform::workingDirectory();
     setFixedSize(kPadWidth, kPadHeight);
     setFont(platform::fontOf(kPageFamily, platform::pixelsForPoints(8)));
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
+#include "platform/core/RegularFile.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/HelpViewer.h"
@@ -80,7 +81,8 @@ void TForm1::FormCreate(QObject*)
         layout()->activate();
         centreOnScreen();
 
-        m_startDirectory = QDir::currentPath();
+        // A deleted start folder gives "./": names then stay inside it instead of landing in "/".
+        m_startDirectory = platform::workingDirectory();
         if (!m_startDirectory.endsWith(QLatin1Char('/')))
             m_startDirectory += QLatin1Char('/');
         CP->setDirectory(m_startDirectory);
@@ -109,12 +111,14 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormShow(QObject*)
 {
+    // Each step runs on its own: whatever fails is told, and the page is today all the same.
+    platform::reportErrors([this] { platform::checkWritableDirectory(m_startDirectory); });
     platform::reportErrors([this] {
         if (m_about)
             m_about->loadSetting();
-        CP->PurgeOldNotes();
-        CP->setDate(platform::formatDateText(platform::today()));
     });
+    platform::reportErrors([this] { CP->PurgeOldNotes(); });
+    platform::reportErrors([this] { CP->setDate(platform::formatDateText(platform::today())); });
 }
 
 void TForm1::FormCloseQuery(QObject*, bool& CanClose)

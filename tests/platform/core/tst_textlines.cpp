@@ -27,6 +27,12 @@ void TstTextLines::split_data()
     QTest::newRow("UTF-8") << QByteArray("\xc3\xa9t\xc3\xa9") << QStringList {QString::fromUtf8("été")};
     QTest::newRow("not UTF-8: Windows-1252")
         << QByteArray("\xe9t\xe9 \x80") << QStringList {QString::fromUtf8("été €")};
+    // One stray byte no longer makes the UTF-8 around it read as two characters each.
+    QTest::newRow("UTF-8 with a stray byte") << QByteArray("caf\xc3\xa9 \xe9t\xe9 \xf0\x9f\x98\x80")
+                                             << QStringList {QString::fromUtf8("café été 😀")};
+    QTest::newRow("malformed sequences byte by byte")
+        << QByteArray("\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x82 \xc3")
+        << QStringList {QString::fromUtf8("À¯ í\u00a0€ ô\u0090€€ â‚ Ã")};
 }
 
 void TstTextLines::split()
