@@ -102,8 +102,10 @@ void PadEditors::load(const QString& directory, const QString& extension, const 
     try {
         page = daynotes::loadDayPage(directory, extension, date);
     } catch (const platform::Error&) {
-        // The editors hold another day's text, which the next save would write over this day.
-        lockUnreadableDay();
+        // Saved text belongs to a day already on disk and would be written over this one by the
+        // next save: it goes. Typed text not yet saved is the user's work, and stays.
+        if (!m_unsavedEdits)
+            lockUnreadableDay();
         throw;
     }
     fill(page);

@@ -26,12 +26,13 @@ public:
 
     // Whether the editors hold text typed since the last load or save.
     bool hasUnsavedEdits() const { return m_unsavedEdits; }
-    // Whether the last load failed: the editors are then empty and read-only, and saving
-    // writes nothing, so another day's text never lands in that day's files.
+    // Whether the last load failed over saved text: the editors are then empty and read-only,
+    // and saving writes nothing, so another day's text never lands in that day's files.
     bool dayUnreadable() const { return m_dayUnreadable; }
 
     // Both read or write the two files whole and throw platform::Error. A failing save leaves
-    // the editors as they were; a failing load empties and locks them (dayUnreadable()).
+    // the editors as they were; so does a failing load over unsaved typing, while one over
+    // saved text empties and locks them (dayUnreadable()).
     void load(const QString& directory, const QString& extension, const QString& date);
     void save(const QString& directory, const QString& extension, const QString& date);
     // Refilling unchanged editors would only move the cursor the user just clicked into place.
