@@ -14,11 +14,14 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 constexpr int kMemoMaxChars = 32000;
 constexpr int kHourFieldMaxChars = 255;
+// Longer lines cannot have been typed.
+constexpr qsizetype kLongLine = kMemoMaxChars;
 
 const QString kMemoFullText = QStringLiteral("Le mémo est plein : 32 000 caractères au plus.");
 const QString kUnreadableDayText
@@ -141,7 +144,7 @@ void PadEditors::fill(const daynotes::DayPage& page)
     m_dayUnreadable = false;
     m_memo->setReadOnly(false);
     m_memo->setPlaceholderText(QString());
-    m_memo->setPlainText(page.notes.isEmpty() ? QString() : page.notes.join(u'\n') + u'\n');
+    m_memo->setPlainText(page.notes.isEmpty() ? QString() : memoText(page.notes));
     for (int i = 1; i <= daynotes::kHourCount; ++i) {
         QLineEdit* field = hourField(i);
         const QString text = page.hours.value(i - 1);
@@ -151,6 +154,29 @@ void PadEditors::fill(const daynotes::DayPage& page)
         field->setReadOnly(false);
     }
     m_unsavedEdits = false;
+}
+
+QString PadEditors::memoText(const QStringList& notes) const
+{
+    // A line far longer than the memo is broken here where the memo would wrap it, as the next
+    // save would anyway: the memo then lays out only the lines in view instead of the whole
+    // paragraph at every change.
+    QString text;
+    std::optional<Wrap> wrap;
+    for (const QString& line : notes) {
+        if (line.size() <= kLongLine) {
+            text += line;
+            text += u'\n';
+            continue;
+        }
+        if (!wrap)
+            wrap = memoWrap();
+        for (const QString& part : wrapParagraph(line, *wrap)) {
+            text += part;
+            text += u'\n';
+        }
+    }
+    return text;
 }
 
 void PadEditors::lockUnreadableDay()
@@ -197,29 +223,55 @@ void PadEditors::limitMemoLength(int position, int added)
     QToolTip::showText(m_memo->viewport()->mapToGlobal(caret.bottomLeft()), kMemoFullText, m_memo);
 }
 
-QStringList PadEditors::memoLines() const
+PadEditors::Wrap PadEditors::memoWrap() const
 {
-    // The memo's visual lines, laid out exactly as its document layout does (at the editor's
-    // width less the document margins), so every wrap point becomes a line break. Laying
-    // out here also works while the memo has never been shown.
+    // As the memo's document layout wraps: at the editor's width less the document margins.
+    // Measured here, it also works while the memo has never been shown.
     const QTextDocument* document = m_memo->document();
     const qreal width = m_memo->viewport()->isVisible() ? m_memo->viewport()->width() : m_memo->width();
-    const qreal lineWidth = std::max<qreal>(1, width - 2 * document->documentMargin());
-    QTextOption option = document->defaultTextOption();
-    option.setWrapMode(m_memo->wordWrapMode());
+    Wrap wrap {document->defaultFont(), document->defaultTextOption(),
+        std::max<qreal>(1, width - 2 * document->documentMargin())};
+    wrap.option.setWrapMode(m_memo->wordWrapMode());
+    return wrap;
+}
 
+QStringList PadEditors::wrapParagraph(const QString& text, const Wrap& wrap)
+{
+    // Laid out a piece at a time: a long run without a break costs the text layout a scan to its
+    // end for every line, which made one 1 MiB word take minutes. A line never depends on text
+    // beyond the next, so every line of a piece but its last (which the piece's end may have cut
+    // short) is the memo's own; the next piece starts where that last line did.
+    constexpr qsizetype kPiece = 1024;
     QStringList lines;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        QTextLayout layout(text, document->defaultFont());
-        layout.setTextOption(option);
+    qsizetype start = 0;
+    for (;;) {
+        const bool lastPiece = text.size() - start <= kPiece;
+        const QString piece = text.mid(start, lastPiece ? -1 : kPiece);
+        QList<std::pair<int, int>> found;
+        QTextLayout layout(piece, wrap.font);
+        layout.setTextOption(wrap.option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(lineWidth);
-            lines.append(text.mid(line.textStart(), line.textLength()));
+            line.setLineWidth(wrap.lineWidth);
+            found.append({line.textStart(), line.textLength()});
         }
         layout.endLayout();
+        const qsizetype keep = lastPiece || found.size() < 2 ? found.size() : found.size() - 1;
+        for (qsizetype i = 0; i < keep; ++i)
+            lines.append(piece.mid(found[i].first, found[i].second));
+        if (lastPiece)
+            return lines;
+        start += keep == found.size() ? piece.size() : found.last().first;
     }
+}
+
+QStringList PadEditors::memoLines() const
+{
+    // The memo's visual lines, so every wrap point becomes a line break.
+    const Wrap wrap = memoWrap();
+    QStringList lines;
+    for (QTextBlock block = m_memo->document()->begin(); block.isValid(); block = block.next())
+        lines.append(wrapParagraph(block.text(), wrap));
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     return lines;

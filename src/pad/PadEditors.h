@@ -2,8 +2,10 @@
 
 #include "daynotes/DayNoteFiles.h"
 
+#include <QFont>
 #include <QObject>
 #include <QStringList>
+#include <QTextOption>
 
 #include <array>
 
@@ -40,6 +42,14 @@ public:
     void reloadIfChanged(const QString& directory, const QString& extension, const QString& date);
 
 private:
+    struct Wrap {
+        QFont font;
+        QTextOption option;
+        qreal lineWidth;
+    };
+    Wrap memoWrap() const;
+    static QStringList wrapParagraph(const QString& text, const Wrap& wrap);
+    QString memoText(const QStringList& notes) const;
     QStringList memoLines() const;
     QStringList hourTexts() const;
     void fill(const daynotes::DayPage& page);

@@ -92,6 +92,8 @@ private slots:
     void longStoredHourEntryStaysWhole();
     void storedFileRulesThroughThePad();
     void memoWrapPointsSavedAsLines();
+    void overlongLineWrapsAsTheMemoWould_data();
+    void overlongLineWrapsAsTheMemoWould();
     void memoRefusesTypingBeyondLimit();
     void purgeReachesWhatSaveWrote();
 };
@@ -588,6 +590,46 @@ void TstCalendarPad::memoWrapPointsSavedAsLines()
 
     f.pad->LoadDay();
     QCOMPARE(memo->toPlainText(), saved.join('\n') + '\n');
+}
+
+void TstCalendarPad::overlongLineWrapsAsTheMemoWould_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    QString words;
+    for (int i = 0; words.size() < 40000; ++i)
+        words += QString(1 + (i * 7) % 23, QChar(u'a' + i % 26)) + (i % 5 == 0 ? "é, " : " ");
+    QTest::newRow("words of every length") << words;
+    QTest::newRow("a long run without a break among words")
+        << words.left(15000) + QString(3000, u'x') + words.mid(15000);
+}
+
+void TstCalendarPad::overlongLineWrapsAsTheMemoWould()
+{
+    // A stored line longer than anything typed is broken at load where the memo would wrap it,
+    // piece by piece; the lines must be exactly those of a layout of the whole paragraph.
+    QFETCH(QString, paragraph);
+    Fixture f;
+    f.show();
+    QPlainTextEdit* memo = f.pad->notesMemo();
+    const QTextDocument* document = memo->document();
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(memo->wordWrapMode());
+    QTextLayout whole(paragraph, document->defaultFont());
+    whole.setTextOption(option);
+    whole.beginLayout();
+    QStringList expected;
+    for (QTextLine line = whole.createLine(); line.isValid(); line = whole.createLine()) {
+        line.setLineWidth(memo->viewport()->width() - 2 * document->documentMargin());
+        expected.append(paragraph.mid(line.textStart(), line.textLength()));
+    }
+    whole.endLayout();
+    QVERIFY(expected.size() > 100);
+
+    writeBytes(f.path("060398N.tav"), paragraph.toUtf8() + "\r\n");
+    f.pad->LoadDay();
+    QCOMPARE(memo->toPlainText().split(u'\n'), expected + QStringList {QString()});
+    f.pad->SaveDay();
+    QCOMPARE(platform::splitTextLines(readBytes(f.path("060398N.tav"))), expected);
 }
 
 void TstCalendarPad::memoRefusesTypingBeyondLimit()
