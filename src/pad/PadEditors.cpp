@@ -5,6 +5,7 @@
 #include "platform/gui/Fonts.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -269,9 +270,17 @@ QStringList PadEditors::memoLines() const
 {
     // The memo's visual lines, so every wrap point becomes a line break.
     const Wrap wrap = memoWrap();
+    const QFontMetricsF metrics(wrap.font);
     QStringList lines;
-    for (QTextBlock block = m_memo->document()->begin(); block.isValid(); block = block.next())
-        lines.append(wrapParagraph(block.text(), wrap));
+    for (QTextBlock block = m_memo->document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        // Most lines fit, and measuring one is cheaper than laying it out (tabs go to tab stops).
+        if (text.size() < 512 && !text.contains(u'\t')
+            && metrics.horizontalAdvance(text) < wrap.lineWidth - 1)
+            lines.append(text);
+        else
+            lines.append(wrapParagraph(text, wrap));
+    }
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     return lines;
