@@ -29,6 +29,10 @@ public:
     // nothing is typed, otherwise the user chooses which to keep.
     void followDisk();
 
+    // While the user chooses between the typed page and the changed files, nothing is saved:
+    // the question's box taking the focus must not decide for them.
+    bool isAsking() const { return m_asking; }
+
     QTimer* pauseTimer() { return &m_pause; }
 
 private:

@@ -320,6 +320,8 @@ void TCalendarPad::onFocusChanged(QWidget* old, QWidget* now)
     const bool left = holds(old) && !holds(now);
     const bool entered = !holds(old) && holds(now);
     if (left) {
+        if (m_keeper->isAsking())
+            return;
         platform::reportErrors([this] { SaveDay(); });
         return;
     }

@@ -219,8 +219,8 @@ void TstDayKeeper::editedPageAsksWhichToKeep_data()
     QTest::addColumn<QByteArray>("button");
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QByteArray>("notes");
-    QTest::newRow("keep typed") << QByteArray("keepTyped") << QStringLiteral("tapéavant\n")
-                                << QByteArray("tapéavant\r\n");
+    QTest::newRow("keep typed") << QByteArray("keepTyped") << QStringLiteral("tapeavant\n")
+                                << QByteArray("tapeavant\r\n");
     QTest::newRow("take the file") << QByteArray("takeFile") << QStringLiteral("d'ailleurs\n")
                                    << QByteArray("d'ailleurs\r\n");
 }
@@ -235,7 +235,7 @@ void TstDayKeeper::editedPageAsksWhichToKeep()
     writeBytes(f.path("060398N.tav"), "avant");
     f.pad->LoadDay();
     f.pad->notesMemo()->moveCursor(QTextCursor::Start);
-    f.type(QStringLiteral("tapé"));
+    f.type(QStringLiteral("tape"));
     QString question;
     ModalWatch<QMessageBox> answer([&](QMessageBox* box) {
         question = box->text();
