@@ -1,6 +1,7 @@
 #include "platform/core/ExitSignals.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/gui/Cursors.h"
+#include "platform/gui/ErrorDisplay.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
@@ -31,8 +32,9 @@ int main(int argc, char* argv[])
     }
 
     platform::installHandCursors();
-    // Shown on the task bar and as the title of the error boxes.
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavel 99"));
+    // The title of the error boxes. Not Qt's application display name, which would be appended
+    // to every other window's title; the task bar shows the main window's own title.
+    platform::setApplicationTitle(QStringLiteral("Tavel 99"));
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/art/icon%1.png").arg(size), QSize(size, size));
