@@ -94,8 +94,11 @@ void PadEditors::setHourFieldColor(int i, const QColor& color)
 
 void PadEditors::noteTyping()
 {
-    if (!m_filling)
-        m_unsavedEdits = true;
+    if (m_filling)
+        return;
+    m_unsavedEdits = true;
+    if (m_typed)
+        m_typed();
 }
 
 // -- the files ----------------------------------------------------------------------------
@@ -120,8 +123,12 @@ void PadEditors::save(const QString& directory, const QString& extension, const 
     // Nothing here came from the day's files: writing it would replace what they hold.
     if (m_dayUnreadable)
         return;
-    daynotes::saveDayPage(directory, extension, date, {memoLines(), hourTexts()});
+    const daynotes::DayPage page {memoLines(), hourTexts()};
+    daynotes::saveDayPage(directory, extension, date, page);
+    m_stored = page;
     m_unsavedEdits = false;
+    if (m_storedHook)
+        m_storedHook();
 }
 
 void PadEditors::reloadIfChanged(const QString& directory, const QString& extension, const QString& date)
@@ -134,8 +141,12 @@ void PadEditors::reloadIfChanged(const QString& directory, const QString& extens
         return;
     }
     const daynotes::DayPage page = daynotes::loadDayPage(directory, extension, date);
-    if (page.notes == memoLines() && page.hours == hourTexts())
+    if (page.notes == memoLines() && page.hours == hourTexts()) {
+        m_stored = page;
+        if (m_storedHook)
+            m_storedHook();
         return;
+    }
     fill(page);
 }
 
@@ -154,7 +165,10 @@ void PadEditors::fill(const daynotes::DayPage& page)
         field->setText(text);
         field->setReadOnly(false);
     }
+    m_stored = page;
     m_unsavedEdits = false;
+    if (m_storedHook)
+        m_storedHook();
 }
 
 QString PadEditors::memoText(const QStringList& notes) const
@@ -191,7 +205,11 @@ void PadEditors::lockUnreadableDay()
         field->clear();
         field->setReadOnly(true);
     }
+    m_stored = {{}, QStringList(daynotes::kHourCount)};
     m_unsavedEdits = false;
+    // Watched from here on: once the files are mended, the page follows them.
+    if (m_storedHook)
+        m_storedHook();
 }
 
 void PadEditors::limitHourField(QLineEdit* field)

@@ -8,6 +8,7 @@
 #include <QTextOption>
 
 #include <array>
+#include <functional>
 
 class QColor;
 class QLineEdit;
@@ -41,6 +42,16 @@ public:
     // An unreadable day is tried again quietly: its failure has been told.
     void reloadIfChanged(const QString& directory, const QString& extension, const QString& date);
 
+    // What the day's files held at the last load or save: a page on disk that differs from it
+    // was written by someone else.
+    const daynotes::DayPage& storedCopy() const { return m_stored; }
+    // Replaces what the editors hold with a page read from disk.
+    void take(const daynotes::DayPage& page) { fill(page); }
+
+    // Called after each change the user makes, and after each load or save.
+    void setTypingHook(std::function<void()> hook) { m_typed = std::move(hook); }
+    void setStoredHook(std::function<void()> hook) { m_storedHook = std::move(hook); }
+
 private:
     struct Wrap {
         QFont font;
@@ -62,5 +73,8 @@ private:
     std::array<QLineEdit*, daynotes::kHourCount> m_hourFields {};
     bool m_unsavedEdits = false;
     bool m_dayUnreadable = false;
+    daynotes::DayPage m_stored {{}, QStringList(daynotes::kHourCount)};
+    std::function<void()> m_typed;
+    std::function<void()> m_storedHook;
     bool m_filling = false; // the editors are being filled from the files, not typed into
 };

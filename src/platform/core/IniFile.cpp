@@ -249,9 +249,9 @@ IniFile::IniFile(const QString& path)
 QByteArray IniFile::readBytes() const
 {
     // A pipe, a device or a huge file would hang the start or eat the memory: those are
-    // reported. A missing or unreadable file is only a missing setting.
+    // reported. A missing or unreadable file, or a folder in its place, is only a missing setting.
     const EntryKind kind = entryKind(m_path, Links::Follow);
-    if (kind == EntryKind::Missing)
+    if (kind == EntryKind::Missing || kind == EntryKind::Directory)
         return QByteArray();
     if (kind != EntryKind::Regular)
         throw fileOpenError(m_path, refusalReason(kind));

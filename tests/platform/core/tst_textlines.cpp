@@ -1,5 +1,10 @@
 #include "platform/core/TextLines.h"
 
+#include "platform/core/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TstTextLines : public QObject {
@@ -10,6 +15,7 @@ private slots:
     void split();
     void joinEndsEveryLineWithCrLf();
     void windows1252RoundTrip();
+    void startFolderCheck();
 };
 
 void TstTextLines::split_data()
@@ -57,6 +63,25 @@ void TstTextLines::windows1252RoundTrip()
         all += static_cast<char>(b);
     QCOMPARE(platform::encodeWindows1252(platform::decodeWindows1252(all)), all);
     QCOMPARE(platform::encodeWindows1252(QString::fromUtf8("日")), QByteArray("?"));
+}
+
+void TstTextLines::startFolderCheck()
+{
+    // The probe leaves nothing behind where it succeeds, and says why where it cannot.
+    QTemporaryDir dir;
+    platform::checkWritableDirectory(dir.path() + u'/');
+    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    QFile plain(dir.filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    try {
+        platform::checkWritableDirectory(dir.filePath("plain"));
+        QFAIL("no error");
+    } catch (const platform::FileCreateError& error) {
+        QCOMPARE(error.message(),
+            "Le dossier de démarrage " + dir.filePath("plain")
+                + " n'accepte aucun nouveau fichier : les notes ne pourront pas y être enregistrées.");
+    }
 }
 
 QTEST_GUILESS_MAIN(TstTextLines)
