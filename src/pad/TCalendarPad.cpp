@@ -524,9 +524,10 @@ bool TCalendarPad::event(QEvent* event)
         setMouseTracking(true);
         break;
     case QEvent::WindowDeactivate:
-        // Leaving the program for another one saves what was typed; a box or dialog of our own
-        // taking the activation does not (its opener saved or reported already).
-        if (QApplication::activeModalWidget() == nullptr)
+        // Leaving the program for another one, or minimizing it, saves what was typed; a box or
+        // dialog of our own taking the activation does not (its opener saved or reported
+        // already), nor a window being hidden (closing has its own save).
+        if (QApplication::activeModalWidget() == nullptr && !window()->isHidden())
             m_keeper->saveEdits();
         break;
     case QEvent::ToolTip: {
