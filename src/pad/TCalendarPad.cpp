@@ -9,6 +9,7 @@
 
 #include "dates/DateArith.h"
 #include "daynotes/DayNoteFiles.h"
+#include "pad/DayKeeper.h"
 #include "pad/PadEditors.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
 #include "platform/core/Clock.h"
@@ -62,6 +63,7 @@ TCalendarPad::TCalendarPad(QWidget* parent)
     m_minuteTimer->start();
 
     m_editors = std::make_unique<PadEditors>(this);
+    m_keeper = new DayKeeper(this, m_editors.get());
 
     m_date = TodayText(2, laDefault); // stored directly: OnChange is not called
     m_directory = workingDirectory;
@@ -327,6 +329,8 @@ void TCalendarPad::onFocusChanged(QWidget* old, QWidget* now)
     const bool left = holds(old) && !holds(now);
     const bool entered = !holds(old) && holds(now);
     if (left) {
+        if (m_keeper->isAsking())
+            return;
         platform::reportErrors([this] { saveBeforeLeaving(); });
         return;
     }
@@ -495,6 +499,9 @@ void TCalendarPad::openDateDialog(QPoint globalPosition)
     const QPointer<TCalendarPad> self(this);
     auto dialog = std::make_unique<TPerpetualCalendarDlg>();
     dialog->Language = m_language;
+    dialog->DaysWithNotes = [directory = m_directory, extension = m_extensionFile](int year, int month) {
+        return daynotes::daysWithNotes(directory, extension, year, month);
+    };
     // At the pointer exactly, even when that puts part of it off the screen.
     dialog->move(globalPosition);
     dialog->DateText = m_date.left(platform::kDateTextLength);
@@ -515,6 +522,12 @@ bool TCalendarPad::event(QEvent* event)
     case QEvent::Polish:
         // The zones follow the pointer without a button held.
         setMouseTracking(true);
+        break;
+    case QEvent::WindowDeactivate:
+        // Leaving the program for another one saves what was typed; a box or dialog of our own
+        // taking the activation does not (its opener saved or reported already).
+        if (QApplication::activeModalWidget() == nullptr)
+            m_keeper->saveEdits();
         break;
     case QEvent::ToolTip: {
         // Only the pad's own surface shows its hint: the editors have none of their own, and

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class DayKeeper;
 class PadEditors;
 class QLineEdit;
 class QPlainTextEdit;
@@ -131,6 +132,8 @@ public:
     QPlainTextEdit* notesMemo() const;
     QLineEdit* hourField(int i) const; // 1..kHourCount
     bool hasUnsavedEdits() const;
+    // Saves after a pause in typing and at deactivation, and follows the files on disk.
+    DayKeeper* keeper() const { return m_keeper; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -179,6 +182,7 @@ private:
     int m_cursorNumber = 0;
 
     std::unique_ptr<PadEditors> m_editors;
+    DayKeeper* m_keeper = nullptr;
     QTimer* m_minuteTimer = nullptr;
     QMetaObject::Connection m_focusConnection;
     bool m_reloadPending = false; // a date change came while hidden: load when shown

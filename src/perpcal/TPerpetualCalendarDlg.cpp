@@ -120,6 +120,7 @@ void TPerpetualCalendarDlg::FormShow()
         if (Language == laDefault)
             Language = SystemLanguage();
         InstallDateNames(Language);
+        ui->Calendar->setDayMarks(DaysWithNotes);
         ui->Calendar->update();
 
         ui->Month->clear();

@@ -15,6 +15,7 @@
 #include "shell/UnsavedDayQuestion.h"
 #include "ui_TForm1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
@@ -176,6 +177,45 @@ void TForm1::commitData(QSessionManager& manager)
     }
     m_closeApproved = true;
     close();
+}
+
+void TForm1::comeForward()
+{
+    // A dialog or box of ours that is up keeps the input: it is the one to bring forward.
+    QWidget* target = QApplication::activeModalWidget();
+    if (target == nullptr)
+        target = this;
+    if (isMinimized())
+        showNormal();
+    target->show();
+    target->raise();
+    target->activateWindow();
+}
+
+void TForm1::endOnSignal(int signalNumber)
+{
+    if (m_endingOnSignal)
+        return;
+    m_endingOnSignal = true;
+    // Nobody is there to answer a box: failures go to the log, and the exit status tells.
+    int status = 0;
+    try {
+        CP->SaveDay();
+    } catch (const platform::Error& error) {
+        status = 1;
+        qCWarning(platform::lcTavel).nospace()
+            << "Signal " << signalNumber << ": the day is not saved: " << error.message();
+    }
+    try {
+        if (m_about)
+            m_about->saveSetting();
+    } catch (const platform::Error& error) {
+        qCWarning(platform::lcTavel).nospace()
+            << "Signal " << signalNumber << ": the setting is not saved: " << error.message();
+    }
+    m_closeApproved = true;
+    // Ends every loop, a box's or dialog's included; no close sequence runs, so no About window.
+    QCoreApplication::exit(status);
 }
 
 void TForm1::File1Click(QObject*)

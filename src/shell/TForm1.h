@@ -46,6 +46,12 @@ public:
     QAction* N1 = nullptr;
     QAction* Sitewebtlchargement1 = nullptr;
 
+    // Another start in the same folder asked for this program: its window comes to the front.
+    void comeForward();
+    // A termination signal: the day and the setting are saved, then the program ends without
+    // the About window, with 0, or with 1 when the day could not be saved.
+    void endOnSignal(int signalNumber);
+
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
     void FormCloseQuery(QObject* Sender, bool& CanClose);
@@ -72,4 +78,5 @@ private:
     Tapropos* m_about = nullptr;
     bool m_closing = false; // a close sequence is running
     bool m_closeApproved = false; // the session end already ran the close sequence
+    bool m_endingOnSignal = false;
 };
