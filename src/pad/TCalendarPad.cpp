@@ -354,8 +354,11 @@ void TCalendarPad::saveBeforeLeaving()
     try {
         SaveDay();
     } catch (const platform::Error& error) {
-        if (hasUnsavedEdits())
+        if (hasUnsavedEdits()) {
+            // Every caller reports it, or asks with it: one failure, one box.
+            m_keeper->failureReported();
             throw;
+        }
         qCWarning(platform::lcTavel).noquote() << "Nothing typed, so nothing lost:" << error.message();
     }
 }

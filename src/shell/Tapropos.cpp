@@ -30,8 +30,9 @@ Tapropos::Tapropos(QWidget* parent)
     setObjectName(QStringLiteral("apropos"));
     setWindowTitle(QStringLiteral("A propos"));
     // The frame around the client area is the window manager's; the classic frame of 322 x 408
-    // left this much inside.
-    resize(ClientWidth, ClientHeight);
+    // left this much inside. Fixed, as the controls stand at fixed places: a window manager then
+    // offers no maximise button.
+    setFixedSize(ClientWidth, ClientHeight);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
