@@ -23,7 +23,7 @@ const QString Tapropos::ContactAddress = QStringLiteral("contact@tavel99.example
 const QString Tapropos::FreeUseLine
     = QStringLiteral("Ce logiciel est gratuit : vous pouvez l'utiliser et le donner librement.");
 
-Tapropos::Tapropos(QWidget* parent)
+Tapropos::Tapropos(QWidget* parent, Contents contents)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("apropos"));
@@ -38,8 +38,24 @@ Tapropos::Tapropos(QWidget* parent)
     setAutoFillBackground(true);
     setFont(platform::fontOf(QStringLiteral("MS Sans Serif"), 11));
 
-    buildControls();
+    if (contents == Contents::Built)
+        buildControls();
     FormCreate(this);
+}
+
+void Tapropos::build()
+{
+    if (isBuilt())
+        return;
+    buildControls();
+    afficher->setChecked(m_ticked);
+}
+
+void Tapropos::setVisible(bool visible)
+{
+    if (visible)
+        build();
+    QDialog::setVisible(visible);
 }
 
 Tapropos::~Tapropos() = default;
@@ -165,24 +181,26 @@ void Tapropos::showModal()
 
 bool Tapropos::isTicked() const
 {
-    return afficher->isChecked();
+    return isBuilt() ? afficher->isChecked() : m_ticked;
 }
 
 void Tapropos::setTicked(bool ticked)
 {
-    afficher->setChecked(ticked);
+    m_ticked = ticked;
+    if (isBuilt())
+        afficher->setChecked(ticked);
 }
 
 void Tapropos::loadSetting()
 {
     const platform::IniFile settings(platform::settingsFilePath());
-    afficher->setChecked(settings.readBool(SettingsSection, SettingsKey, false));
+    setTicked(settings.readBool(SettingsSection, SettingsKey, false));
 }
 
 void Tapropos::saveSetting() const
 {
     platform::IniFile settings(platform::settingsFilePath());
-    settings.writeBool(SettingsSection, SettingsKey, afficher->isChecked());
+    settings.writeBool(SettingsSection, SettingsKey, isTicked());
 }
 
 void Tapropos::tf2Click(QObject*)

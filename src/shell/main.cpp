@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(icon);
 
     TForm1 form;
-    Tapropos about;
+    Tapropos about(nullptr, Tapropos::Contents::OnFirstShow);
     form.setAboutWindow(&about);
 
     form.show();
