@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QPixmap>
 
+#include <functional>
+
 namespace platform {
 
 namespace {
@@ -13,6 +15,14 @@ namespace {
     {
         static QHash<int, QCursor> t;
         return t;
+    }
+
+    // Cursors installed but not made yet: their pictures are read when first asked for, so the
+    // start-up reads none of them.
+    QHash<int, std::function<QCursor()>>& pending()
+    {
+        static QHash<int, std::function<QCursor()>> p;
+        return p;
     }
 
     // The sharper picture on a high-density screen, when one was drawn; 32 × 32 logical pixels
@@ -36,11 +46,17 @@ namespace {
 
 void installCursor(int number, const QCursor& cursor)
 {
+    pending().remove(number);
     table().insert(number, cursor);
 }
 
 QCursor cursorFor(int number)
 {
+    if (const auto make = pending().find(number); make != pending().end()) {
+        const std::function<QCursor()> recipe = make.value();
+        pending().erase(make);
+        table().insert(number, recipe());
+    }
     return table().value(number, QCursor(Qt::ArrowCursor));
 }
 
@@ -57,10 +73,12 @@ void installHandCursors(const QString& artDirectory)
         {crTopHand, "TopHand", {11, 3}},
     };
     for (const Hand& hand : hands) {
-        const QPixmap picture = handPicture(artDirectory, QString::fromLatin1(hand.name));
-        installCursor(hand.number,
-            picture.isNull() ? QCursor(Qt::PointingHandCursor)
-                             : QCursor(picture, hand.hotSpot.x(), hand.hotSpot.y()));
+        table().remove(hand.number);
+        pending().insert(hand.number, [artDirectory, hand] {
+            const QPixmap picture = handPicture(artDirectory, QString::fromLatin1(hand.name));
+            return picture.isNull() ? QCursor(Qt::PointingHandCursor)
+                                    : QCursor(picture, hand.hotSpot.x(), hand.hotSpot.y());
+        });
     }
 }
 
