@@ -1,9 +1,11 @@
 #include "pad/PagePicture.h"
 
+#include "platform/gui/Pictures.h"
+
 #include <QImage>
 
 PagePicture::PagePicture()
-    : m_builtIn(QStringLiteral(":/art/CalendarPad_.png"))
+    : m_builtIn(platform::pngPicture(QStringLiteral(":/art/CalendarPad_.png")))
     , m_background(m_builtIn)
 {
 }
@@ -11,7 +13,7 @@ PagePicture::PagePicture()
 const QPixmap& PagePicture::sharpBuiltIn() const
 {
     if (!m_sharpBuiltIn) {
-        m_sharpBuiltIn.emplace(QStringLiteral(":/art/CalendarPad_@2x.png"));
+        m_sharpBuiltIn.emplace(platform::pngPicture(QStringLiteral(":/art/CalendarPad_@2x.png")));
         m_sharpBuiltIn->setDevicePixelRatio(2.0);
     }
     return *m_sharpBuiltIn;

@@ -7,6 +7,7 @@
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/Pictures.h"
 #include "platform/gui/Shell.h"
 #include "shell/DownloadPage.h"
 #include "shell/StartFiles.h"
@@ -144,7 +145,7 @@ void Tapropos::buildControls()
 
     tf2 = new QLabel(this);
     tf2->setObjectName(QStringLiteral("tf2"));
-    tf2->setPixmap(QPixmap(QStringLiteral(":/art/CliquezIci.png")));
+    tf2->setPixmap(platform::pngPicture(QStringLiteral(":/art/CliquezIci.png")));
     tf2->move(69, 310);
     tf2->resize(tf2->pixmap().isNull() ? QSize(176, 32) : tf2->pixmap().deviceIndependentSize().toSize());
     tf2->setCursor(hand);

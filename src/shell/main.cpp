@@ -1,4 +1,5 @@
 #include "platform/gui/Cursors.h"
+#include "platform/gui/Pictures.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
@@ -14,7 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Tavel 99"));
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/art/icon%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(platform::pngPicture(QStringLiteral(":/art/icon%1.png").arg(size)));
     QApplication::setWindowIcon(icon);
 
     TForm1 form;

@@ -1,5 +1,7 @@
 #include "platform/gui/Cursors.h"
 
+#include "platform/gui/Pictures.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
@@ -34,12 +36,12 @@ namespace {
         const bool dense = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
         const bool hasPlain = QFile::exists(plain);
         if (QFile::exists(doubled) && (dense || !hasPlain)) {
-            QPixmap picture(doubled);
+            QPixmap picture = pngPicture(doubled);
             picture.setDevicePixelRatio(2.0);
             if (!picture.isNull())
                 return picture;
         }
-        return hasPlain ? QPixmap(plain) : QPixmap();
+        return hasPlain ? pngPicture(plain) : QPixmap();
     }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/HelpViewer.h"
+#include "platform/gui/Pictures.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/Sound.h"
 
@@ -177,6 +178,8 @@ private slots:
     void cursorTableDefaults();
     void handCursorsFromResources();
     void handCursorsFallBack();
+    void pngPictures_data();
+    void pngPictures();
 
 private:
     QTemporaryDir m_dir;
@@ -500,6 +503,26 @@ void TstPlatformGui::handCursorsFallBack()
     QCOMPARE(top.pixmap().devicePixelRatio(), 2.0);
     QCOMPARE(top.hotSpot(), QPoint(11, 3));
     platform::installHandCursors(); // leave the real ones for whoever runs next
+}
+
+void TstPlatformGui::pngPictures_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size"); // empty: a null picture
+    writeBytes(m_dir.path() + QStringLiteral("/text.png"), "not a picture");
+    QTest::newRow("resource") << QStringLiteral(":/art/CalendarPad_.png") << QSize(387, 278);
+    QTest::newRow("missing") << QStringLiteral(":/art/nothing.png") << QSize();
+    QTest::newRow("not a PNG") << m_dir.path() + QStringLiteral("/text.png") << QSize();
+}
+
+void TstPlatformGui::pngPictures()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    const QPixmap picture = platform::pngPicture(path);
+    QCOMPARE(picture.isNull(), size.isEmpty());
+    if (!size.isEmpty())
+        QCOMPARE(picture.size(), size);
 }
 
 QTEST_MAIN(TstPlatformGui)
