@@ -1,3 +1,4 @@
+#include "platform/gui/CaretRest.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/Pictures.h"
 #include "shell/TForm1.h"
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
     Tapropos about(nullptr, Tapropos::Contents::OnFirstShow);
     form.setAboutWindow(&about);
 
+    const platform::CaretRest caretRest;
     form.show();
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "platform/core/Errors.h"
+#include "platform/gui/CaretRest.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/HelpViewer.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -180,6 +182,7 @@ private slots:
     void handCursorsFallBack();
     void pngPictures_data();
     void pngPictures();
+    void caretRestsWhenLeftAlone();
 
 private:
     QTemporaryDir m_dir;
@@ -523,6 +526,28 @@ void TstPlatformGui::pngPictures()
     QCOMPARE(picture.isNull(), size.isEmpty());
     if (!size.isEmpty())
         QCOMPARE(picture.size(), size);
+}
+
+void TstPlatformGui::caretRestsWhenLeftAlone()
+{
+    const int flashTime = QApplication::cursorFlashTime();
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    {
+        const platform::CaretRest rest(50);
+        QTRY_VERIFY(rest.resting());
+        QCOMPARE(QApplication::cursorFlashTime(), 0);
+        // The next key blinks the caret again, and still reaches the field.
+        QTest::keyClick(edit, Qt::Key_A);
+        QVERIFY(!rest.resting());
+        QCOMPARE(QApplication::cursorFlashTime(), flashTime);
+        QCOMPARE(edit->text(), QStringLiteral("a"));
+        QTRY_VERIFY(rest.resting());
+    }
+    // Gone while resting: the blink comes back.
+    QCOMPARE(QApplication::cursorFlashTime(), flashTime);
 }
 
 QTEST_MAIN(TstPlatformGui)
