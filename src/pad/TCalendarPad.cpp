@@ -457,6 +457,13 @@ void TCalendarPad::mouseMoveEvent(QMouseEvent* event)
     const QPoint position = event->position().toPoint();
     const QPoint globalPosition = event->globalPosition().toPoint();
     platform::reportErrors([&] { trackPointer(position, globalPosition); });
+    // The sound player is loaded on the way to the first page turn, not at start-up: once the
+    // pointer is on a corner it has the time until the release to get ready.
+    const bool onCorner = m_pointerZone == PadZone::PriorCorner || m_pointerZone == PadZone::NextCorner;
+    if (onCorner && m_soundEffect && !m_soundPrepared) {
+        m_soundPrepared = true;
+        QTimer::singleShot(0, this, [] { platform::prepareSound(); });
+    }
     QWidget::mouseMoveEvent(event);
 }
 
