@@ -20,6 +20,7 @@
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Sound.h"
+#include "platform/gui/Windowing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -537,7 +538,10 @@ void TCalendarPad::openDateDialog(std::optional<QPoint> globalPosition)
 {
     SaveDay();
     const QPointer<TCalendarPad> self(this);
-    auto dialog = std::make_unique<TPerpetualCalendarDlg>();
+    // Where windows cannot place themselves, the compositor puts a child of the pad's window
+    // over it.
+    auto dialog
+        = std::make_unique<TPerpetualCalendarDlg>(platform::windowsPlaceThemselves() ? nullptr : window());
     dialog->Language = m_language;
     // At the pointer exactly, even when that puts part of it off the screen; from a key, over
     // the middle of the pad.
