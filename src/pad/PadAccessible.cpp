@@ -5,6 +5,7 @@
 #include "pad/TCalendarPad.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QPointer>
 #include <QWindow>
 
