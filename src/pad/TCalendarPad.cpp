@@ -9,12 +9,14 @@
 
 #include "dates/DateArith.h"
 #include "daynotes/DayNoteFiles.h"
+#include "pad/DayKeeper.h"
 #include "pad/PadAccessible.h"
 #include "pad/PadEditors.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Log.h"
 #include "platform/core/MinuteTick.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
@@ -43,9 +45,9 @@ namespace {
 // Everything but the hour column lies left of the rings.
 constexpr int kLeftPageEnd = 200;
 
-QString currentHourText()
+int currentHour()
 {
-    return platform::formatTimeText(platform::currentTime()).left(2);
+    return platform::currentTime().hour();
 }
 
 } // namespace
@@ -63,6 +65,7 @@ TCalendarPad::TCalendarPad(QWidget* parent)
     connect(m_minuteTick, &platform::MinuteTick::tick, this, &TCalendarPad::DrawHourColumn);
 
     m_editors = std::make_unique<PadEditors>(this);
+    m_keeper = new DayKeeper(this, m_editors.get());
 
     m_date = TodayText(2, laDefault); // stored directly: OnChange is not called
     m_directory = workingDirectory;
@@ -247,8 +250,14 @@ void TCalendarPad::showEvent(QShowEvent* event)
     refreshHourColumn();
     if (!m_reloadPending)
         return;
-    m_reloadPending = false;
-    platform::reportErrors([this] { LoadDay(); });
+    // From the event loop, as a first paint would: the window showing the pad sets its own date
+    // when it is shown, after its children, and the date it replaces is never loaded.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_reloadPending || !isVisible())
+            return;
+        m_reloadPending = false;
+        platform::reportErrors([this] { LoadDay(); });
+    });
 }
 
 // -- what the page shows ------------------------------------------------------------------
@@ -319,8 +328,8 @@ void TCalendarPad::reportBadDate()
 
 void TCalendarPad::refreshHourColumn()
 {
-    m_hourRows = hourRows(m_startTime, m_language, currentHourText());
-    const QString currentHour = ReaderWordsFor(m_language).CurrentHour;
+    m_hourRows = hourRows(m_startTime, m_language, currentHour());
+    const QString currentHourWords = ReaderWordsFor(m_language).CurrentHour;
     for (int i = 1; i <= daynotes::kHourCount; ++i) {
         const HourRow& row = m_hourRows[static_cast<size_t>(i - 1)];
         m_editors->setHourFieldColor(i, colorFromTColor(row.marked ? m_currentTimeColor : m_timeFieldColor));
@@ -328,7 +337,7 @@ void TCalendarPad::refreshHourColumn()
         QLineEdit* field = hourField(i);
         if (field->accessibleName() != row.label)
             field->setAccessibleName(row.label);
-        const QString description = row.marked ? currentHour : QString();
+        const QString description = row.marked ? currentHourWords : QString();
         if (field->accessibleDescription() != description)
             field->setAccessibleDescription(description);
     }
@@ -349,13 +358,17 @@ bool TCalendarPad::holds(const QWidget* widget) const
 
 void TCalendarPad::onFocusChanged(QWidget* old, QWidget* now)
 {
-    // Only a move between controls counts; a window losing or regaining activation does not.
-    if (old == nullptr || now == nullptr)
+    // Only a move between controls of the pad's own window counts. A window losing or regaining
+    // activation does not, nor another window taking the focus: the error box of a failed save
+    // takes it too, and must not bring a second save and a second box.
+    if (old == nullptr || now == nullptr || old->window() != now->window())
         return;
     const bool left = holds(old) && !holds(now);
     const bool entered = !holds(old) && holds(now);
     if (left) {
-        platform::reportErrors([this] { SaveDay(); });
+        if (m_keeper->isAsking())
+            return;
+        platform::reportErrors([this] { saveBeforeLeaving(); });
         return;
     }
     // Coming back must not throw away what was typed and could not be saved.
@@ -371,6 +384,17 @@ void TCalendarPad::LoadDay()
 void TCalendarPad::SaveDay()
 {
     m_editors->save(m_directory, m_extensionFile, m_date);
+}
+
+void TCalendarPad::saveBeforeLeaving()
+{
+    try {
+        SaveDay();
+    } catch (const platform::Error& error) {
+        if (hasUnsavedEdits())
+            throw;
+        qCWarning(platform::lcTavel).noquote() << "Nothing typed, so nothing lost:" << error.message();
+    }
 }
 
 void TCalendarPad::PurgeOldNotes()
@@ -510,8 +534,8 @@ void TCalendarPad::act(PadAction action)
 
 void TCalendarPad::turnPage(PadAction action)
 {
-    // A failing save ends the turn here: the page stays and no sound plays.
-    SaveDay();
+    // Typed text that cannot be saved ends the turn here: the page stays and no sound plays.
+    saveBeforeLeaving();
     const QString newDate = action == PadAction::Today ? TodayText(2, laDefault)
         : action == PadAction::NextDay                 ? NextDate(m_date, 1)
                                                        : PriorDate(m_date, 1);
@@ -536,13 +560,16 @@ void TCalendarPad::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TCalendarPad::openDateDialog(std::optional<QPoint> globalPosition)
 {
-    SaveDay();
+    saveBeforeLeaving();
     const QPointer<TCalendarPad> self(this);
     // Where windows cannot place themselves, the compositor puts a child of the pad's window
     // over it.
     auto dialog
         = std::make_unique<TPerpetualCalendarDlg>(platform::windowsPlaceThemselves() ? nullptr : window());
     dialog->Language = m_language;
+    dialog->DaysWithNotes = [directory = m_directory, extension = m_extensionFile](int year, int month) {
+        return daynotes::daysWithNotes(directory, extension, year, month);
+    };
     // At the pointer exactly, even when that puts part of it off the screen; from a key, over
     // the middle of the pad.
     dialog->move(globalPosition.value_or(mapToGlobal(rect().center()) - dialog->rect().center()));
@@ -564,6 +591,12 @@ bool TCalendarPad::event(QEvent* event)
     case QEvent::Polish:
         // The zones follow the pointer without a button held.
         setMouseTracking(true);
+        break;
+    case QEvent::WindowDeactivate:
+        // Leaving the program for another one saves what was typed; a box or dialog of our own
+        // taking the activation does not (its opener saved or reported already).
+        if (QApplication::activeModalWidget() == nullptr)
+            m_keeper->saveEdits();
         break;
     case QEvent::ToolTip: {
         // Only the pad's own surface shows its hint: the editors have none of their own, and

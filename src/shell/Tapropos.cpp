@@ -8,6 +8,7 @@
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Shell.h"
+#include "platform/gui/WindowFrame.h"
 #include "shell/DownloadPage.h"
 #include "shell/StartFiles.h"
 
@@ -156,6 +157,8 @@ void Tapropos::FormCreate(QObject*)
 {
     // Title only: no close box, no system menu. The window stays hidden.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::useBareTitleBar(this);
+    platform::centreOnScreenByFrame(this);
 }
 
 void Tapropos::showModal()
@@ -182,6 +185,10 @@ void Tapropos::loadSetting()
 void Tapropos::saveSetting() const
 {
     platform::IniFile settings(platform::settingsFilePath());
+    // Written only when the value changes: a file that cannot be written then troubles no one
+    // who leaves the box alone.
+    if (settings.readBool(SettingsSection, SettingsKey, false) == afficher->isChecked())
+        return;
     settings.writeBool(SettingsSection, SettingsKey, afficher->isChecked());
 }
 
