@@ -2,6 +2,7 @@
 #include "pad/PadSize.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/Errors.h"
+#include "platform/core/MinuteTick.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/TextLines.h"
 #include "platform/gui/ErrorDisplay.h"
@@ -125,10 +126,11 @@ void TstCalendarPad::constructorValues()
     QCOMPARE(pad.size(), QSize(kPadWidth, kPadHeight));
     QVERIFY(pad.testAttribute(Qt::WA_OpaquePaintEvent));
 
-    const auto timers = pad.findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(timers.size(), 1);
-    QCOMPARE(timers.first()->interval(), 60000);
-    QVERIFY(timers.first()->isActive());
+    // One tick a minute, on the clock's minutes.
+    const auto ticks = pad.findChildren<platform::MinuteTick*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(ticks.size(), 1);
+    QCOMPARE(ticks.first()->periodMs(), 60000);
+    QCOMPARE(ticks.first()->nextDeadline() % 60000, 0);
 }
 
 void TstCalendarPad::childEditors()
