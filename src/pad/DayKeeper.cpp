@@ -127,7 +127,7 @@ void DayKeeper::followDisk()
 void DayKeeper::resolveConflict(const daynotes::DayPage& disk)
 {
     const QScopedValueRollback asking(m_asking, true);
-    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+    QMessageBox box(QMessageBox::Question, platform::applicationTitle(),
         QStringLiteral("Les notes de ce jour ont été modifiées sur le disque par un autre programme.\n"
                        "Quel texte voulez-vous garder ?"),
         QMessageBox::NoButton, m_pad->window());

@@ -15,6 +15,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Log.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
@@ -41,9 +42,9 @@ constexpr int kMinuteMs = 60000;
 // Everything but the hour column lies left of the rings.
 constexpr int kLeftPageEnd = 200;
 
-QString currentHourText()
+int currentHour()
 {
-    return platform::formatTimeText(platform::currentTime()).left(2);
+    return platform::currentTime().hour();
 }
 
 } // namespace
@@ -236,8 +237,14 @@ void TCalendarPad::showEvent(QShowEvent* event)
     refreshHourColumn();
     if (!m_reloadPending)
         return;
-    m_reloadPending = false;
-    platform::reportErrors([this] { LoadDay(); });
+    // From the event loop, as a first paint would: the window showing the pad sets its own date
+    // when it is shown, after its children, and the date it replaces is never loaded.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_reloadPending || !isVisible())
+            return;
+        m_reloadPending = false;
+        platform::reportErrors([this] { LoadDay(); });
+    });
 }
 
 // -- what the page shows ------------------------------------------------------------------
@@ -292,7 +299,7 @@ void TCalendarPad::reportBadDate()
 
 void TCalendarPad::refreshHourColumn()
 {
-    m_hourRows = hourRows(m_startTime, m_language, currentHourText());
+    m_hourRows = hourRows(m_startTime, m_language, currentHour());
     for (int i = 1; i <= daynotes::kHourCount; ++i) {
         const bool marked = m_hourRows[static_cast<size_t>(i - 1)].marked;
         m_editors->setHourFieldColor(i, colorFromTColor(marked ? m_currentTimeColor : m_timeFieldColor));
@@ -314,15 +321,17 @@ bool TCalendarPad::holds(const QWidget* widget) const
 
 void TCalendarPad::onFocusChanged(QWidget* old, QWidget* now)
 {
-    // Only a move between controls counts; a window losing or regaining activation does not.
-    if (old == nullptr || now == nullptr)
+    // Only a move between controls of the pad's own window counts. A window losing or regaining
+    // activation does not, nor another window taking the focus: the error box of a failed save
+    // takes it too, and must not bring a second save and a second box.
+    if (old == nullptr || now == nullptr || old->window() != now->window())
         return;
     const bool left = holds(old) && !holds(now);
     const bool entered = !holds(old) && holds(now);
     if (left) {
         if (m_keeper->isAsking())
             return;
-        platform::reportErrors([this] { SaveDay(); });
+        platform::reportErrors([this] { saveBeforeLeaving(); });
         return;
     }
     // Coming back must not throw away what was typed and could not be saved.
@@ -338,6 +347,20 @@ void TCalendarPad::LoadDay()
 void TCalendarPad::SaveDay()
 {
     m_editors->save(m_directory, m_extensionFile, m_date);
+}
+
+void TCalendarPad::saveBeforeLeaving()
+{
+    try {
+        SaveDay();
+    } catch (const platform::Error& error) {
+        if (hasUnsavedEdits()) {
+            // Every caller reports it, or asks with it: one failure, one box.
+            m_keeper->failureReported();
+            throw;
+        }
+        qCWarning(platform::lcTavel).noquote() << "Nothing typed, so nothing lost:" << error.message();
+    }
 }
 
 void TCalendarPad::PurgeOldNotes()
@@ -434,6 +457,13 @@ void TCalendarPad::mouseMoveEvent(QMouseEvent* event)
     const QPoint position = event->position().toPoint();
     const QPoint globalPosition = event->globalPosition().toPoint();
     platform::reportErrors([&] { trackPointer(position, globalPosition); });
+    // The sound player is loaded on the way to the first page turn, not at start-up: once the
+    // pointer is on a corner it has the time until the release to get ready.
+    const bool onCorner = m_pointerZone == PadZone::PriorCorner || m_pointerZone == PadZone::NextCorner;
+    if (onCorner && m_soundEffect && !m_soundPrepared) {
+        m_soundPrepared = true;
+        QTimer::singleShot(0, this, [] { platform::prepareSound(); });
+    }
     QWidget::mouseMoveEvent(event);
 }
 
@@ -451,8 +481,8 @@ void TCalendarPad::mouseReleaseEvent(QMouseEvent* event)
 
 void TCalendarPad::turnPage(bool forward)
 {
-    // A failing save ends the turn here: the page stays and no sound plays.
-    SaveDay();
+    // Typed text that cannot be saved ends the turn here: the page stays and no sound plays.
+    saveBeforeLeaving();
     const QString newDate = forward ? NextDate(m_date, 1) : PriorDate(m_date, 1);
     const QPointer<TCalendarPad> self(this);
     setDate(newDate);
@@ -475,7 +505,7 @@ void TCalendarPad::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TCalendarPad::openDateDialog(QPoint globalPosition)
 {
-    SaveDay();
+    saveBeforeLeaving();
     const QPointer<TCalendarPad> self(this);
     auto dialog = std::make_unique<TPerpetualCalendarDlg>();
     dialog->Language = m_language;

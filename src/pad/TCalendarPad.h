@@ -101,6 +101,10 @@ public:
     void SaveDay();
     void LoadDay();
     void PurgeOldNotes();
+    // SaveDay before the day is left (a page turn, the dialog, a close): when the files cannot
+    // be written and nothing was typed since the last load or save, nothing is lost, so the
+    // failure is only logged and the user may go on. Typed text is never dropped: then it throws.
+    void saveBeforeLeaving();
 
     // The page texts and the pad words, for Date and Language. UpdatePageTexts throws
     // platform::Error, and changes nothing, when Date is no date.
@@ -166,6 +170,7 @@ private:
     QString m_date, m_extensionFile, m_directory, m_soundFileName;
     int m_startTime = 8, m_destroyDelay = 10;
     bool m_showHint = false, m_soundEffect = true;
+    bool m_soundPrepared = false; // asked once the pointer first reached a turning corner
 
     // What the page shows, worked out from the properties and the clock.
     PageTexts m_texts;

@@ -8,9 +8,11 @@
 #include "platform/gui/Fonts.h"
 #include "platform/gui/HelpViewer.h"
 #include "platform/gui/Shell.h"
+#include "platform/gui/WindowFrame.h"
 #include "shell/DownloadPage.h"
 #include "shell/StartFiles.h"
 #include "shell/Tapropos.h"
+#include "shell/UnsavedDayQuestion.h"
 #include "ui_TForm1.h"
 
 #include <QApplication>
@@ -18,7 +20,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QScreen>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QShowEvent>
@@ -82,7 +83,7 @@ void TForm1::FormCreate(QObject*)
 
         layout()->setSizeConstraint(QLayout::SetFixedSize);
         layout()->activate();
-        centreOnScreen();
+        platform::centreOnScreenByFrame(this);
 
         m_startDirectory = QDir::currentPath();
         if (!m_startDirectory.endsWith(QLatin1Char('/')))
@@ -91,16 +92,6 @@ void TForm1::FormCreate(QObject*)
         platform::setHelpFile(m_startDirectory + shell::HelpFileName);
         CP->setSoundFileName(m_startDirectory + shell::SoundFileName);
     });
-}
-
-void TForm1::centreOnScreen()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = geometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -126,25 +117,41 @@ void TForm1::FormCloseQuery(QObject*, bool& CanClose)
     CanClose = runCloseSequence(AboutAtExit::Show);
 }
 
-bool TForm1::runCloseSequence(AboutAtExit aboutAtExit)
+bool TForm1::runCloseSequence(AboutAtExit aboutAtExit, QSessionManager* session)
 {
     // A second request while the About window is up at exit must not run the sequence again.
     if (m_closing)
         return false;
     m_closing = true;
-    // A failure shows its message and keeps the window open: a day that could not be saved is
-    // never thrown away, and a setting that could not be written is reported before leaving.
-    const bool done = platform::reportErrors([this, aboutAtExit] {
-        CP->SaveDay();
-        if (!m_about)
-            return;
-        // Already up (opened from the menu when the session ends): the user has seen it.
-        if (!m_about->isTicked() && !m_about->isVisible() && aboutAtExit == AboutAtExit::Show)
-            m_about->showModal();
-        m_about->saveSetting();
-    });
+    const bool dayDone = saveDayBeforeClosing(session);
+    // The setting never keeps the window open: a failed write is reported, and the close goes on.
+    if (dayDone && m_about) {
+        platform::reportErrors([this, aboutAtExit] {
+            // Already up (opened from the menu when the session ends): the user has seen it.
+            if (!m_about->isTicked() && !m_about->isVisible() && aboutAtExit == AboutAtExit::Show)
+                m_about->showModal();
+            m_about->saveSetting();
+        });
+    }
     m_closing = false;
-    return done;
+    return dayDone;
+}
+
+bool TForm1::saveDayBeforeClosing(QSessionManager* session)
+{
+    try {
+        CP->saveBeforeLeaving();
+        return true;
+    } catch (const platform::Error& error) {
+        // Typed text that cannot be saved is only thrown away when the user says so; a session
+        // end without leave to ask keeps it, and is cancelled.
+        if (session && !session->allowsInteraction()) {
+            qCWarning(platform::lcTavel).noquote()
+                << "Close refused, the typed text is kept:" << error.message();
+            return false;
+        }
+        return shell::quitLosingTypedText(error.message(), this);
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -162,9 +169,10 @@ void TForm1::commitData(QSessionManager& manager)
 {
     if (m_closeApproved)
         return;
-    // Without leave to interact the About window is skipped; the day and the setting are saved.
+    // Without leave to interact the About window is skipped. The logout is cancelled only for
+    // typed text that could not be saved, never for the settings file.
     const bool mayShow = !m_about || m_about->isTicked() || manager.allowsInteraction();
-    if (!runCloseSequence(mayShow ? AboutAtExit::Show : AboutAtExit::Skip)) {
+    if (!runCloseSequence(mayShow ? AboutAtExit::Show : AboutAtExit::Skip, &manager)) {
         manager.cancel();
         return;
     }

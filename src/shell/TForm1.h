@@ -67,9 +67,11 @@ protected:
 
 private:
     enum class AboutAtExit { Show, Skip };
-    bool runCloseSequence(AboutAtExit aboutAtExit);
+    // Without a session the user is asked before typed text is lost; at a session end only
+    // with its leave.
+    bool runCloseSequence(AboutAtExit aboutAtExit, QSessionManager* session = nullptr);
+    bool saveDayBeforeClosing(QSessionManager* session);
     void commitData(QSessionManager& manager);
-    void centreOnScreen();
 
     std::unique_ptr<Ui::TForm1> m_ui;
     QString m_startDirectory;

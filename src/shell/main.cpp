@@ -1,6 +1,9 @@
 #include "platform/core/ExitSignals.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/gui/CaretRest.h"
 #include "platform/gui/Cursors.h"
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Pictures.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
@@ -31,19 +34,21 @@ int main(int argc, char* argv[])
     }
 
     platform::installHandCursors();
-    // Shown on the task bar and as the title of the error boxes.
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavel 99"));
+    // The title of the error boxes. Not Qt's application display name, which would be appended
+    // to every other window's title; the task bar shows the main window's own title.
+    platform::setApplicationTitle(QStringLiteral("Tavel 99"));
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/art/icon%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(platform::pngPicture(QStringLiteral(":/art/icon%1.png").arg(size)));
     QApplication::setWindowIcon(icon);
 
     TForm1 form;
-    Tapropos about;
+    Tapropos about(nullptr, Tapropos::Contents::OnFirstShow);
     form.setAboutWindow(&about);
     QObject::connect(&instance, &platform::SingleInstance::comeForwardRequested, &form, &TForm1::comeForward);
     QObject::connect(&exitSignals, &platform::ExitSignals::received, &form, &TForm1::endOnSignal);
 
+    const platform::CaretRest caretRest;
     form.show();
     return app.exec();
 }

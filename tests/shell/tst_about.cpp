@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ private slots:
     void controls();
     void animations();
     void labelsRestWhileTheAnimationsRun();
+    void hiddenWindowRunsNoTimer();
+    void deferredContentsAreTheSame();
     void onlyCliquezIciCloses();
     void exitFlow_data();
     void exitFlow();
@@ -211,6 +214,80 @@ void tst_About::labelsRestWhileTheAnimationsRun()
     }
 }
 
+namespace {
+
+QStringList runningTimers(const QWidget& window)
+{
+    QStringList running;
+    for (const QTimer* timer : window.findChildren<QTimer*>()) {
+        if (timer->isActive())
+            running << timer->parent()->objectName();
+    }
+    return running;
+}
+
+// What a window holds: each control's class, name, place and text, in creation order.
+QStringList contentsOf(const QWidget& window)
+{
+    QStringList contents;
+    for (const QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const auto* label = qobject_cast<const RaisedText*>(child);
+        const auto* box = qobject_cast<const QCheckBox*>(child);
+        contents << QStringLiteral("%1 %2 %3,%4 %5x%6 %7")
+                        .arg(QString::fromLatin1(child->metaObject()->className()), child->objectName())
+                        .arg(child->x())
+                        .arg(child->y())
+                        .arg(child->width())
+                        .arg(child->height())
+                        .arg(label    ? label->text()
+                                : box ? box->text()
+                                      : QString());
+    }
+    return contents;
+}
+
+} // namespace
+
+// Nobody sees a hidden About window: its animations wait, and wake the program only while shown.
+void tst_About::hiddenWindowRunsNoTimer()
+{
+    Tapropos about;
+    QCOMPARE(runningTimers(about), QStringList());
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QStringList shown = runningTimers(about);
+    shown.sort();
+    QCOMPARE(shown, (QStringList {"BmpAnime17", "BmpAnime2"}));
+    about.hide();
+    QCOMPARE(runningTimers(about), QStringList());
+}
+
+// The program builds the window's controls when it is first shown; the setting waits meanwhile.
+void tst_About::deferredContentsAreTheSame()
+{
+    platform::IniFile(settingsPath()).writeBool(Tapropos::SettingsSection, Tapropos::SettingsKey, true);
+    Tapropos deferred(nullptr, Tapropos::Contents::OnFirstShow);
+    QVERIFY(deferred.findChildren<QWidget*>().isEmpty());
+    deferred.loadSetting();
+    QVERIFY(deferred.isTicked());
+    deferred.setTicked(false);
+    deferred.saveSetting();
+    QCOMPARE(storedSetting(), QStringLiteral("0"));
+    deferred.setTicked(true);
+    QVERIFY(!deferred.isBuilt());
+
+    Tapropos built;
+    built.show();
+    deferred.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&deferred));
+    QVERIFY(QTest::qWaitForWindowExposed(&built));
+    QVERIFY(deferred.afficher->isChecked());
+    QCOMPARE(contentsOf(deferred), contentsOf(built));
+    QCOMPARE(deferred.windowFlags(), built.windowFlags());
+    QCOMPARE(deferred.size(), built.size());
+    QVERIFY(m_env->effects.errors.isEmpty());
+}
+
 void tst_About::onlyCliquezIciCloses()
 {
     Tapropos about;
@@ -236,16 +313,16 @@ void tst_About::exitFlow_data()
     QTest::addColumn<bool>("tickInWindow");
     QTest::addColumn<QString>("written");
 
-    QTest::newRow("no file, left alone") << QByteArray() << true << false << "0";
+    // The file is written only when the value changes; how it was written is then kept.
+    QTest::newRow("no file, left alone") << QByteArray() << true << false << "(missing)";
     QTest::newRow("no file, ticked at exit") << QByteArray() << true << true << "1";
     QTest::newRow("apropos=1") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=1\r\n") << false << false << "1";
     QTest::newRow("apropos=0x1") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=0x1\r\n") << false << false
-                                 << "1";
-    QTest::newRow("apropos=7") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=7\r\n") << false << false << "1";
+                                 << "0x1";
+    QTest::newRow("apropos=7") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=7\r\n") << false << false << "7";
     QTest::newRow("apropos=yes") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=yes\r\n") << true << false
-                                 << "0";
-    QTest::newRow("apropos empty") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=\r\n") << true << false
-                                   << "0";
+                                 << "yes";
+    QTest::newRow("apropos empty") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=\r\n") << true << false << "";
     QTest::newRow("apropos=0, ticked at exit")
         << QByteArray("[Propri\xE9t\xE9s]\r\napropos=0\r\n") << true << true << "1";
 }
@@ -337,7 +414,8 @@ void tst_About::closeRequestDuringTheExitIsRefused()
     }));
     QVERIFY(bothStillUp);
     QVERIFY(!form.isVisible());
-    QCOMPARE(storedSetting(), QStringLiteral("0"));
+    // The box stayed as the missing file says, so nothing was written.
+    QCOMPARE(storedSetting(), QStringLiteral("(missing)"));
     QVERIFY(m_env->effects.errors.isEmpty());
 }
 
