@@ -24,6 +24,7 @@
 #include <QSessionManager>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QTimer>
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
@@ -204,7 +205,10 @@ void TForm1::endOnSignal(int signalNumber)
     // Nobody is there to answer a box: failures go to the log, and the exit status tells.
     int status = 0;
     try {
-        CP->SaveDay();
+        // Unchanged editors are already on disk, and before the first load they are empty: saving
+        // them then would wipe the day's notes.
+        if (CP->hasUnsavedEdits())
+            CP->SaveDay();
     } catch (const platform::Error& error) {
         status = 1;
         qCWarning(platform::lcTavel).nospace()
@@ -219,7 +223,10 @@ void TForm1::endOnSignal(int signalNumber)
     }
     m_closeApproved = true;
     // Ends every loop, a box's or dialog's included; no close sequence runs, so no About window.
+    // A box up before the main loop started (a failed load at show) is such a loop: the main
+    // loop then starts afresh, and the queued exit ends it.
     QCoreApplication::exit(status);
+    QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
 }
 
 void TForm1::File1Click(QObject*)
