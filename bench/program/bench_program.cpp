@@ -24,6 +24,8 @@ namespace {
 
 constexpr int Rounds = 11;
 constexpr int SpanMs = 10000; // each wake-up count
+// Left alone this long, the program's text carets stop blinking (platform::CaretRest).
+constexpr int SettleMs = 11000;
 
 QByteArray runTool(const QStringList& arguments)
 {
@@ -300,7 +302,7 @@ void BM_WakeUpsAndFirstTurn(benchmark::State& state)
             state.SkipWithError("the main window did not appear");
             return;
         }
-        QThread::msleep(1000);
+        QThread::msleep(SettleMs);
         const Rates alone = measureSpan(process.processId());
 
         // "&Aide", "&A propos": the About window, modal, its animations running.
@@ -324,7 +326,7 @@ void BM_WakeUpsAndFirstTurn(benchmark::State& state)
         // "Cliquez ici" closes it; the program is back to its main window alone.
         runTool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::fromLatin1(about),
             QStringLiteral("157"), QStringLiteral("326"), QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(1000);
+        QThread::msleep(SettleMs);
         const Rates hidden = measureSpan(process.processId());
         const double peak = peakKiB(process.processId());
         stop(process);
