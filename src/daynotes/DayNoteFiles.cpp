@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextLines.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +92,28 @@ namespace {
         QHash<QString, QStringList> m_byFolded;
     };
 
+    // Anything but line ends and blanks before the first zero byte, which ends the text.
+    bool holdsText(const QString& path)
+    {
+        // A pipe or a device under a day file's name would block or never end.
+        const QFileInfo info(path);
+        if (!info.isFile())
+            return false;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        constexpr qint64 kChunk = 4096;
+        for (QByteArray chunk = file.read(kChunk); !chunk.isEmpty(); chunk = file.read(kChunk)) {
+            for (const char c : std::as_const(chunk)) {
+                if (c == '\0')
+                    return false;
+                if (c != '\r' && c != '\n' && c != ' ' && c != '\t')
+                    return true;
+            }
+        }
+        return false;
+    }
+
 } // namespace
 
 QString DayFileKey(const QString& dateText)
@@ -145,6 +168,25 @@ void saveDayPage(
     const QString hoursPath = dayFilePath(directory, dateText, DayFile::Hours, extension);
     platform::saveTextLines(notesPath, page.notes);
     platform::saveTextLines(hoursPath, fitHours(page.hours));
+}
+
+uint32_t daysWithNotes(const QString& directory, const QString& extension, int year, int month)
+{
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        return 0;
+    uint32_t days = 0;
+    for (int day = 1; day <= first.daysInMonth(); ++day) {
+        // The key as DayFileKey spells it: day, month, last two digits of the year.
+        const QString key = QStringLiteral("%1%2%3")
+                                .arg(day, 2, 10, QLatin1Char('0'))
+                                .arg(month, 2, 10, QLatin1Char('0'))
+                                .arg(year % 100, 2, 10, QLatin1Char('0'));
+        if (holdsText(joinDirectory(directory, key + QStringLiteral("N.") + extension))
+            || holdsText(joinDirectory(directory, key + QStringLiteral("T.") + extension)))
+            days |= 1u << day;
+    }
+    return days;
 }
 
 void PurgeOldNotes(const QString& directory, const QString& extension, int destroyDelay)

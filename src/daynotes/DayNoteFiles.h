@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 // The day-note files: what the user wrote on a calendar page, two text files per day named
 // after a day-month-year key ("060398N.tav" holds the notes, "060398T.tav" the 17 hour fields).
 // Lines end with CR LF on disk; see platform/core/TextLines.h for the reading rules.
@@ -29,6 +31,7 @@ QString findDayFile(const QString& path);
 struct DayPage {
     QStringList notes; // the lines of the notes memo
     QStringList hours; // exactly kHourCount texts, hour field 1 first
+    bool operator==(const DayPage&) const = default;
 };
 
 // Reads both files of a day before returning anything, so a failure leaves the caller's copy
@@ -40,6 +43,11 @@ DayPage loadDayPage(const QString& directory, const QString& extension, const QS
 // the hour file unwritten).
 void saveDayPage(
     const QString& directory, const QString& extension, const QString& dateText, const DayPage& page);
+
+// The days of a month whose notes or hour entries hold text: bit d is set for day d (1..31).
+// Costs one look-up per file name of the month (two per day) and a read of the files that
+// exist; only the names as the pad writes them are looked for, and only regular files are read.
+uint32_t daysWithNotes(const QString& directory, const QString& extension, int year, int month);
 
 // Deletes the files of the days from 365 days before today up to destroyDelay + 1 days before
 // today, in any letter case; failed deletions are skipped and logged. Nothing happens for

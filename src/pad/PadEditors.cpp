@@ -82,8 +82,11 @@ void PadEditors::setHourFieldColor(int i, const QColor& color)
 
 void PadEditors::noteTyping()
 {
-    if (!m_filling)
-        m_unsavedEdits = true;
+    if (m_filling)
+        return;
+    m_unsavedEdits = true;
+    if (m_typed)
+        m_typed();
 }
 
 // -- the files ----------------------------------------------------------------------------
@@ -95,15 +98,23 @@ void PadEditors::load(const QString& directory, const QString& extension, const 
 
 void PadEditors::save(const QString& directory, const QString& extension, const QString& date)
 {
-    daynotes::saveDayPage(directory, extension, date, {memoLines(), hourTexts()});
+    const daynotes::DayPage page {memoLines(), hourTexts()};
+    daynotes::saveDayPage(directory, extension, date, page);
+    m_stored = page;
     m_unsavedEdits = false;
+    if (m_storedHook)
+        m_storedHook();
 }
 
 void PadEditors::reloadIfChanged(const QString& directory, const QString& extension, const QString& date)
 {
     const daynotes::DayPage page = daynotes::loadDayPage(directory, extension, date);
-    if (page.notes == memoLines() && page.hours == hourTexts())
+    if (page.notes == memoLines() && page.hours == hourTexts()) {
+        m_stored = page;
+        if (m_storedHook)
+            m_storedHook();
         return;
+    }
     fill(page);
 }
 
@@ -113,7 +124,10 @@ void PadEditors::fill(const daynotes::DayPage& page)
     m_memo->setPlainText(page.notes.isEmpty() ? QString() : page.notes.join(u'\n') + u'\n');
     for (int i = 1; i <= daynotes::kHourCount; ++i)
         hourField(i)->setText(page.hours.value(i - 1));
+    m_stored = page;
     m_unsavedEdits = false;
+    if (m_storedHook)
+        m_storedHook();
 }
 
 // -- the memo -----------------------------------------------------------------------------

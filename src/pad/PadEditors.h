@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class QColor;
 class QLineEdit;
@@ -34,6 +35,16 @@ public:
     // Refilling unchanged editors would only move the cursor the user just clicked into place.
     void reloadIfChanged(const QString& directory, const QString& extension, const QString& date);
 
+    // What the day's files held at the last load or save: a page on disk that differs from it
+    // was written by someone else.
+    const daynotes::DayPage& storedCopy() const { return m_stored; }
+    // Replaces what the editors hold with a page read from disk.
+    void take(const daynotes::DayPage& page) { fill(page); }
+
+    // Called after each change the user makes, and after each load or save.
+    void setTypingHook(std::function<void()> hook) { m_typed = std::move(hook); }
+    void setStoredHook(std::function<void()> hook) { m_storedHook = std::move(hook); }
+
 private:
     QStringList memoLines() const;
     QStringList hourTexts() const;
@@ -44,5 +55,8 @@ private:
     QPlainTextEdit* m_memo = nullptr;
     std::array<QLineEdit*, daynotes::kHourCount> m_hourFields {};
     bool m_unsavedEdits = false;
+    daynotes::DayPage m_stored {{}, QStringList(daynotes::kHourCount)};
+    std::function<void()> m_typed;
+    std::function<void()> m_storedHook;
     bool m_filling = false; // the editors are being filled from the files, not typed into
 };

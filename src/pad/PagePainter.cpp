@@ -63,12 +63,14 @@ QColor colorFromTColor(uint32_t color)
         static_cast<int>((color >> 16) & 0xFFu));
 }
 
-HourRows hourRows(int startTime, TLanguage language, const QString& currentHour)
+HourRows hourRows(int startTime, TLanguage language, int currentHour)
 {
     HourRows rows;
     int h = startTime;
+    int hourOfDay = startTime;
     for (auto& row : rows) {
-        row.marked = ZeroPad(h, 2) == currentHour;
+        row.marked = hourOfDay == currentHour;
+        hourOfDay = (hourOfDay + 1) % 24;
         if (language == laEnglish && h > 12)
             h -= 12;
         else if (h > 23)

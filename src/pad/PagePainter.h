@@ -28,9 +28,9 @@ struct HourRow {
 using HourRows = std::array<HourRow, daynotes::kHourCount>; // one per hour field
 
 // Labels run from startTime; only laEnglish itself folds them to 12-hour numbers. A row is
-// marked when its hour, before folding, equals currentHour (the first two characters of the
-// time of day in the long time format), which is why 13:00 to 23:59 marks no row in English.
-HourRows hourRows(int startTime, TLanguage language, const QString& currentHour);
+// marked when the hour of the day it stands for equals currentHour (0 to 23, from the clock):
+// the time format plays no part, and a folded "01:00" stands for 13 o'clock.
+HourRows hourRows(int startTime, TLanguage language, int currentHour);
 
 // The pixels the hour labels occupy: all a minute tick needs to redraw.
 QRect hourColumnRect();

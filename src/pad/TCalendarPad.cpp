@@ -9,11 +9,13 @@
 
 #include "dates/DateArith.h"
 #include "daynotes/DayNoteFiles.h"
+#include "pad/DayKeeper.h"
 #include "pad/PadEditors.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Log.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
@@ -40,9 +42,9 @@ constexpr int kMinuteMs = 60000;
 // Everything but the hour column lies left of the rings.
 constexpr int kLeftPageEnd = 200;
 
-QString currentHourText()
+int currentHour()
 {
-    return platform::formatTimeText(platform::currentTime()).left(2);
+    return platform::currentTime().hour();
 }
 
 } // namespace
@@ -61,6 +63,7 @@ TCalendarPad::TCalendarPad(QWidget* parent)
     m_minuteTimer->start();
 
     m_editors = std::make_unique<PadEditors>(this);
+    m_keeper = new DayKeeper(this, m_editors.get());
 
     m_date = TodayText(2, laDefault); // stored directly: OnChange is not called
     m_directory = workingDirectory;
@@ -234,8 +237,14 @@ void TCalendarPad::showEvent(QShowEvent* event)
     refreshHourColumn();
     if (!m_reloadPending)
         return;
-    m_reloadPending = false;
-    platform::reportErrors([this] { LoadDay(); });
+    // From the event loop, as a first paint would: the window showing the pad sets its own date
+    // when it is shown, after its children, and the date it replaces is never loaded.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_reloadPending || !isVisible())
+            return;
+        m_reloadPending = false;
+        platform::reportErrors([this] { LoadDay(); });
+    });
 }
 
 // -- what the page shows ------------------------------------------------------------------
@@ -290,7 +299,7 @@ void TCalendarPad::reportBadDate()
 
 void TCalendarPad::refreshHourColumn()
 {
-    m_hourRows = hourRows(m_startTime, m_language, currentHourText());
+    m_hourRows = hourRows(m_startTime, m_language, currentHour());
     for (int i = 1; i <= daynotes::kHourCount; ++i) {
         const bool marked = m_hourRows[static_cast<size_t>(i - 1)].marked;
         m_editors->setHourFieldColor(i, colorFromTColor(marked ? m_currentTimeColor : m_timeFieldColor));
@@ -312,13 +321,17 @@ bool TCalendarPad::holds(const QWidget* widget) const
 
 void TCalendarPad::onFocusChanged(QWidget* old, QWidget* now)
 {
-    // Only a move between controls counts; a window losing or regaining activation does not.
-    if (old == nullptr || now == nullptr)
+    // Only a move between controls of the pad's own window counts. A window losing or regaining
+    // activation does not, nor another window taking the focus: the error box of a failed save
+    // takes it too, and must not bring a second save and a second box.
+    if (old == nullptr || now == nullptr || old->window() != now->window())
         return;
     const bool left = holds(old) && !holds(now);
     const bool entered = !holds(old) && holds(now);
     if (left) {
-        platform::reportErrors([this] { SaveDay(); });
+        if (m_keeper->isAsking())
+            return;
+        platform::reportErrors([this] { saveBeforeLeaving(); });
         return;
     }
     // Coming back must not throw away what was typed and could not be saved.
@@ -334,6 +347,20 @@ void TCalendarPad::LoadDay()
 void TCalendarPad::SaveDay()
 {
     m_editors->save(m_directory, m_extensionFile, m_date);
+}
+
+void TCalendarPad::saveBeforeLeaving()
+{
+    try {
+        SaveDay();
+    } catch (const platform::Error& error) {
+        if (hasUnsavedEdits()) {
+            // Every caller reports it, or asks with it: one failure, one box.
+            m_keeper->failureReported();
+            throw;
+        }
+        qCWarning(platform::lcTavel).noquote() << "Nothing typed, so nothing lost:" << error.message();
+    }
 }
 
 void TCalendarPad::PurgeOldNotes()
@@ -454,8 +481,8 @@ void TCalendarPad::mouseReleaseEvent(QMouseEvent* event)
 
 void TCalendarPad::turnPage(bool forward)
 {
-    // A failing save ends the turn here: the page stays and no sound plays.
-    SaveDay();
+    // Typed text that cannot be saved ends the turn here: the page stays and no sound plays.
+    saveBeforeLeaving();
     const QString newDate = forward ? NextDate(m_date, 1) : PriorDate(m_date, 1);
     const QPointer<TCalendarPad> self(this);
     setDate(newDate);
@@ -478,10 +505,13 @@ void TCalendarPad::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TCalendarPad::openDateDialog(QPoint globalPosition)
 {
-    SaveDay();
+    saveBeforeLeaving();
     const QPointer<TCalendarPad> self(this);
     auto dialog = std::make_unique<TPerpetualCalendarDlg>();
     dialog->Language = m_language;
+    dialog->DaysWithNotes = [directory = m_directory, extension = m_extensionFile](int year, int month) {
+        return daynotes::daysWithNotes(directory, extension, year, month);
+    };
     // At the pointer exactly, even when that puts part of it off the screen.
     dialog->move(globalPosition);
     dialog->DateText = m_date.left(platform::kDateTextLength);
@@ -502,6 +532,13 @@ bool TCalendarPad::event(QEvent* event)
     case QEvent::Polish:
         // The zones follow the pointer without a button held.
         setMouseTracking(true);
+        break;
+    case QEvent::WindowDeactivate:
+        // Leaving the program for another one, or minimizing it, saves what was typed; a box or
+        // dialog of our own taking the activation does not (its opener saved or reported
+        // already), nor a window being hidden (closing has its own save).
+        if (QApplication::activeModalWidget() == nullptr && !window()->isHidden())
+            m_keeper->saveEdits();
         break;
     case QEvent::ToolTip: {
         // Only the pad's own surface shows its hint: the editors have none of their own, and

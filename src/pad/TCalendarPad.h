@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class DayKeeper;
 class PadEditors;
 class QLineEdit;
 class QPlainTextEdit;
@@ -100,6 +101,10 @@ public:
     void SaveDay();
     void LoadDay();
     void PurgeOldNotes();
+    // SaveDay before the day is left (a page turn, the dialog, a close): when the files cannot
+    // be written and nothing was typed since the last load or save, nothing is lost, so the
+    // failure is only logged and the user may go on. Typed text is never dropped: then it throws.
+    void saveBeforeLeaving();
 
     // The page texts and the pad words, for Date and Language. UpdatePageTexts throws
     // platform::Error, and changes nothing, when Date is no date.
@@ -127,6 +132,8 @@ public:
     QPlainTextEdit* notesMemo() const;
     QLineEdit* hourField(int i) const; // 1..kHourCount
     bool hasUnsavedEdits() const;
+    // Saves after a pause in typing and at deactivation, and follows the files on disk.
+    DayKeeper* keeper() const { return m_keeper; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -176,6 +183,7 @@ private:
     int m_cursorNumber = 0;
 
     std::unique_ptr<PadEditors> m_editors;
+    DayKeeper* m_keeper = nullptr;
     QTimer* m_minuteTimer = nullptr;
     QMetaObject::Connection m_focusConnection;
     bool m_reloadPending = false; // a date change came while hidden: load when shown

@@ -29,9 +29,12 @@ bool TMonthGrid::setDate(int year, int month, int day)
         return false;
     if (year == m_year && month == m_month && day == m_day)
         return true;
+    const bool otherMonth = year != m_year || month != m_month;
     m_year = year;
     m_month = month;
     m_day = day;
+    if (otherMonth)
+        m_marked = m_marks ? m_marks(m_year, m_month) : 0;
     update();
     emit dateChanged();
     return true;
@@ -50,6 +53,13 @@ bool TMonthGrid::setMonth(int month)
 bool TMonthGrid::setDay(int day)
 {
     return setDate(m_year, m_month, day);
+}
+
+void TMonthGrid::setDayMarks(DayMarks marks)
+{
+    m_marks = std::move(marks);
+    m_marked = m_marks ? m_marks(m_year, m_month) : 0;
+    update();
 }
 
 QString TMonthGrid::columnHeading(int column)
@@ -113,6 +123,9 @@ void TMonthGrid::paintHeading(QPainter& painter) const
 
 void TMonthGrid::paintDays(QPainter& painter) const
 {
+    const QFont plain = font();
+    QFont bold = plain;
+    bold.setBold(true);
     for (int day = 1; day <= monthLength(m_year, m_month); ++day) {
         const QRect cell = dayRect(day);
         QColor ink = Qt::black;
@@ -125,6 +138,7 @@ void TMonthGrid::paintDays(QPainter& painter) const
             }
         }
         painter.setPen(ink);
+        painter.setFont(isMarked(day) ? bold : plain);
         painter.drawText(cell, Qt::AlignCenter, QString::number(day));
     }
 }

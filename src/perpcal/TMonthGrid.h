@@ -6,6 +6,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
+
 // One month as seven columns, Monday first, under a heading of short day names taken from the
 // process-wide name lists (so installing another language's names changes the heading). The
 // chosen day is marked; a click or the arrow keys choose another day of the same month.
@@ -31,6 +34,11 @@ public:
     bool setYear(int year);
     bool setMonth(int month);
     bool setDay(int day);
+
+    // Which days of a month are drawn in bold (bit d for day d); asked once per month shown.
+    using DayMarks = std::function<uint32_t(int year, int month)>;
+    void setDayMarks(DayMarks marks);
+    bool isMarked(int day) const { return day >= 1 && day <= 31 && (m_marked >> day & 1u) != 0; }
 
     // Days of the month in the grid's calendar (the real one, so February 1900 has 28).
     static int monthLength(int year, int month);
@@ -61,4 +69,6 @@ private:
     int m_year = kFirstYear;
     int m_month = 1;
     int m_day = 1;
+    DayMarks m_marks;
+    uint32_t m_marked = 0;
 };

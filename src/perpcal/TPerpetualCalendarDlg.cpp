@@ -8,6 +8,7 @@
 #include "platform/core/Errors.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/WindowFrame.h"
 
 #include <QFile>
 #include <QShowEvent>
@@ -102,6 +103,7 @@ void TPerpetualCalendarDlg::FormCreate()
     platform::reportErrors([this] {
         // No close box: the buttons and Escape are the only ways out.
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        platform::useBareTitleBar(this);
     });
 }
 
@@ -118,6 +120,7 @@ void TPerpetualCalendarDlg::FormShow()
         if (Language == laDefault)
             Language = SystemLanguage();
         InstallDateNames(Language);
+        ui->Calendar->setDayMarks(DaysWithNotes);
         ui->Calendar->update();
 
         ui->Month->clear();

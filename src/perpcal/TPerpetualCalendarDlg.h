@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -21,6 +23,8 @@ public:
 
     QString DateText;
     TLanguage Language = laDefault;
+    // Optional: the days the grid shows in bold, asked for each month shown.
+    std::function<uint32_t(int year, int month)> DaysWithNotes;
 
     // The cancel button's caption in a language ("&Annuler" for French).
     static QString CancelCaption(TLanguage language);

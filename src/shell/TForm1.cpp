@@ -2,20 +2,24 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Log.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/HelpViewer.h"
 #include "platform/gui/Shell.h"
+#include "platform/gui/WindowFrame.h"
 #include "shell/DownloadPage.h"
 #include "shell/StartFiles.h"
 #include "shell/Tapropos.h"
+#include "shell/UnsavedDayQuestion.h"
 #include "ui_TForm1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QScreen>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QShowEvent>
@@ -78,7 +82,7 @@ void TForm1::FormCreate(QObject*)
 
         layout()->setSizeConstraint(QLayout::SetFixedSize);
         layout()->activate();
-        centreOnScreen();
+        platform::centreOnScreenByFrame(this);
 
         m_startDirectory = QDir::currentPath();
         if (!m_startDirectory.endsWith(QLatin1Char('/')))
@@ -87,16 +91,6 @@ void TForm1::FormCreate(QObject*)
         platform::setHelpFile(m_startDirectory + shell::HelpFileName);
         CP->setSoundFileName(m_startDirectory + shell::SoundFileName);
     });
-}
-
-void TForm1::centreOnScreen()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = geometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -122,25 +116,41 @@ void TForm1::FormCloseQuery(QObject*, bool& CanClose)
     CanClose = runCloseSequence(AboutAtExit::Show);
 }
 
-bool TForm1::runCloseSequence(AboutAtExit aboutAtExit)
+bool TForm1::runCloseSequence(AboutAtExit aboutAtExit, QSessionManager* session)
 {
     // A second request while the About window is up at exit must not run the sequence again.
     if (m_closing)
         return false;
     m_closing = true;
-    // A failure shows its message and keeps the window open: a day that could not be saved is
-    // never thrown away, and a setting that could not be written is reported before leaving.
-    const bool done = platform::reportErrors([this, aboutAtExit] {
-        CP->SaveDay();
-        if (!m_about)
-            return;
-        // Already up (opened from the menu when the session ends): the user has seen it.
-        if (!m_about->isTicked() && !m_about->isVisible() && aboutAtExit == AboutAtExit::Show)
-            m_about->showModal();
-        m_about->saveSetting();
-    });
+    const bool dayDone = saveDayBeforeClosing(session);
+    // The setting never keeps the window open: a failed write is reported, and the close goes on.
+    if (dayDone && m_about) {
+        platform::reportErrors([this, aboutAtExit] {
+            // Already up (opened from the menu when the session ends): the user has seen it.
+            if (!m_about->isTicked() && !m_about->isVisible() && aboutAtExit == AboutAtExit::Show)
+                m_about->showModal();
+            m_about->saveSetting();
+        });
+    }
     m_closing = false;
-    return done;
+    return dayDone;
+}
+
+bool TForm1::saveDayBeforeClosing(QSessionManager* session)
+{
+    try {
+        CP->saveBeforeLeaving();
+        return true;
+    } catch (const platform::Error& error) {
+        // Typed text that cannot be saved is only thrown away when the user says so; a session
+        // end without leave to ask keeps it, and is cancelled.
+        if (session && !session->allowsInteraction()) {
+            qCWarning(platform::lcTavel).noquote()
+                << "Close refused, the typed text is kept:" << error.message();
+            return false;
+        }
+        return shell::quitLosingTypedText(error.message(), this);
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -158,14 +168,54 @@ void TForm1::commitData(QSessionManager& manager)
 {
     if (m_closeApproved)
         return;
-    // Without leave to interact the About window is skipped; the day and the setting are saved.
+    // Without leave to interact the About window is skipped. The logout is cancelled only for
+    // typed text that could not be saved, never for the settings file.
     const bool mayShow = !m_about || m_about->isTicked() || manager.allowsInteraction();
-    if (!runCloseSequence(mayShow ? AboutAtExit::Show : AboutAtExit::Skip)) {
+    if (!runCloseSequence(mayShow ? AboutAtExit::Show : AboutAtExit::Skip, &manager)) {
         manager.cancel();
         return;
     }
     m_closeApproved = true;
     close();
+}
+
+void TForm1::comeForward()
+{
+    // A dialog or box of ours that is up keeps the input: it is the one to bring forward.
+    QWidget* target = QApplication::activeModalWidget();
+    if (target == nullptr)
+        target = this;
+    if (isMinimized())
+        showNormal();
+    target->show();
+    target->raise();
+    target->activateWindow();
+}
+
+void TForm1::endOnSignal(int signalNumber)
+{
+    if (m_endingOnSignal)
+        return;
+    m_endingOnSignal = true;
+    // Nobody is there to answer a box: failures go to the log, and the exit status tells.
+    int status = 0;
+    try {
+        CP->SaveDay();
+    } catch (const platform::Error& error) {
+        status = 1;
+        qCWarning(platform::lcTavel).nospace()
+            << "Signal " << signalNumber << ": the day is not saved: " << error.message();
+    }
+    try {
+        if (m_about)
+            m_about->saveSetting();
+    } catch (const platform::Error& error) {
+        qCWarning(platform::lcTavel).nospace()
+            << "Signal " << signalNumber << ": the setting is not saved: " << error.message();
+    }
+    m_closeApproved = true;
+    // Ends every loop, a box's or dialog's included; no close sequence runs, so no About window.
+    QCoreApplication::exit(status);
 }
 
 void TForm1::File1Click(QObject*)

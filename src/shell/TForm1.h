@@ -46,6 +46,12 @@ public:
     QAction* N1 = nullptr;
     QAction* Sitewebtlchargement1 = nullptr;
 
+    // Another start in the same folder asked for this program: its window comes to the front.
+    void comeForward();
+    // A termination signal: the day and the setting are saved, then the program ends without
+    // the About window, with 0, or with 1 when the day could not be saved.
+    void endOnSignal(int signalNumber);
+
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
     void FormCloseQuery(QObject* Sender, bool& CanClose);
@@ -61,13 +67,16 @@ protected:
 
 private:
     enum class AboutAtExit { Show, Skip };
-    bool runCloseSequence(AboutAtExit aboutAtExit);
+    // Without a session the user is asked before typed text is lost; at a session end only
+    // with its leave.
+    bool runCloseSequence(AboutAtExit aboutAtExit, QSessionManager* session = nullptr);
+    bool saveDayBeforeClosing(QSessionManager* session);
     void commitData(QSessionManager& manager);
-    void centreOnScreen();
 
     std::unique_ptr<Ui::TForm1> m_ui;
     QString m_startDirectory;
     Tapropos* m_about = nullptr;
     bool m_closing = false; // a close sequence is running
     bool m_closeApproved = false; // the session end already ran the close sequence
+    bool m_endingOnSignal = false;
 };

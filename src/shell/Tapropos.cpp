@@ -9,6 +9,7 @@
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Pictures.h"
 #include "platform/gui/Shell.h"
+#include "platform/gui/WindowFrame.h"
 #include "shell/DownloadPage.h"
 #include "shell/StartFiles.h"
 
@@ -30,8 +31,9 @@ Tapropos::Tapropos(QWidget* parent, Contents contents)
     setObjectName(QStringLiteral("apropos"));
     setWindowTitle(QStringLiteral("A propos"));
     // The frame around the client area is the window manager's; the classic frame of 322 x 408
-    // left this much inside.
-    resize(ClientWidth, ClientHeight);
+    // left this much inside. Fixed, as the controls stand at fixed places: a window manager then
+    // offers no maximise button.
+    setFixedSize(ClientWidth, ClientHeight);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
@@ -173,6 +175,8 @@ void Tapropos::FormCreate(QObject*)
 {
     // Title only: no close box, no system menu. The window stays hidden.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::useBareTitleBar(this);
+    platform::centreOnScreenByFrame(this);
 }
 
 void Tapropos::showModal()
@@ -201,6 +205,10 @@ void Tapropos::loadSetting()
 void Tapropos::saveSetting() const
 {
     platform::IniFile settings(platform::settingsFilePath());
+    // Written only when the value changes: a file that cannot be written then troubles no one
+    // who leaves the box alone.
+    if (settings.readBool(SettingsSection, SettingsKey, false) == isTicked())
+        return;
     settings.writeBool(SettingsSection, SettingsKey, isTicked());
 }
 

@@ -30,8 +30,8 @@ public:
     bool isTicked() const;
     void setTicked(bool ticked);
 
-    // The settings file's "apropos" key: read into the check box; written from it (throws
-    // platform::IniWriteError when the file cannot be written).
+    // The settings file's "apropos" key: read into the check box; written from it when its value
+    // changes (throws platform::IniWriteError when the file cannot be written).
     void loadSetting();
     void saveSetting() const;
 

@@ -1,19 +1,42 @@
+#include "platform/core/ExitSignals.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/gui/CaretRest.h"
 #include "platform/gui/Cursors.h"
+#include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Pictures.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
 
+    // Watched before anything can be typed; read by the event loop once the window is up.
+    platform::ExitSignals exitSignals;
+
+    // The start directory, as the main window fixes it: one program per folder.
+    platform::SingleInstance instance(QDir::currentPath());
+    switch (instance.claim()) {
+    case platform::SingleInstance::Role::Second:
+        if (instance.askFirstToComeForward())
+            return 0;
+        std::fprintf(stderr, "Tavel 99 already runs in this folder and does not answer.\n");
+        return 1;
+    case platform::SingleInstance::Role::First:
+    case platform::SingleInstance::Role::Unguarded:
+        break;
+    }
+
     platform::installHandCursors();
-    // Shown on the task bar and as the title of the error boxes.
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavel 99"));
+    // The title of the error boxes. Not Qt's application display name, which would be appended
+    // to every other window's title; the task bar shows the main window's own title.
+    platform::setApplicationTitle(QStringLiteral("Tavel 99"));
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256})
         icon.addPixmap(platform::pngPicture(QStringLiteral(":/art/icon%1.png").arg(size)));
@@ -22,6 +45,8 @@ int main(int argc, char* argv[])
     TForm1 form;
     Tapropos about(nullptr, Tapropos::Contents::OnFirstShow);
     form.setAboutWindow(&about);
+    QObject::connect(&instance, &platform::SingleInstance::comeForwardRequested, &form, &TForm1::comeForward);
+    QObject::connect(&exitSignals, &platform::ExitSignals::received, &form, &TForm1::endOnSignal);
 
     const platform::CaretRest caretRest;
     form.show();

@@ -90,3 +90,41 @@ e2e_wait_exit() { # waits up to 10 s for the program to end; fails unless it end
   APP_PID=""
   [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }
+
+# As e2e_start, but as the unprivileged user nobody, for the tests where permissions matter
+# (root ignores them). Everything the program is to read must be open to others.
+e2e_start_unprivileged() { # start dir, config dir, extra VAR=value...
+  local start="$1" config="$2"
+  shift 2
+  chmod 755 "$WORK"
+  mkdir -p "$WORK/home" && chmod 777 "$WORK/home"
+  (cd "$start" && exec env -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR XDG_CONFIG_HOME="$config" HOME="$WORK/home" \
+    "$@" setsid setpriv --reuid=65534 --regid=65534 --clear-groups \
+    faketime -f '@2000-04-01 14:35:00' "$PROGRAM") &
+  APP_PID=$!
+}
+
+# What the window manager shows and allows, read from the window's properties.
+e2e_wm_name() { # id → the title as the window manager sees it
+  xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
+}
+
+e2e_allowed_actions() { # id → the actions the window manager allows, one line
+  xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null
+}
+
+e2e_frame_offset() { # id → how far the frame's centre lies from the screen's centre, "dx dy"
+  local extents x y w h sw sh
+  extents="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')"
+  [ -n "$extents" ] || extents="0,0,0,0"
+  IFS=, read -r left right top bottom <<<"$extents"
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  x=$X y=$Y w=$WIDTH h=$HEIGHT
+  read -r sw sh < <(xdotool getdisplaygeometry)
+  echo $(((x - left) * 2 + w + left + right - sw)) $(((y - top) * 2 + h + top + bottom - sh)) |
+    awk '{print int($1 / 2), int($2 / 2)}'
+}
+
+e2e_count_windows() { # title → how many visible windows carry it
+  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
+}

@@ -268,6 +268,15 @@ void TstCalendarPad::hiddenPadLoadsWhenShown()
     f.show();
     QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("nouvel an\n"));
     QCOMPARE(f.pad->hourField(1)->text(), QStringLiteral("huit"));
+
+    // A date set while the pad is being shown replaces the pending one, which is never loaded.
+    Fixture g;
+    g.pad->setDate(QStringLiteral("31/02/1998"));
+    g.pad->show();
+    g.pad->setDate(QStringLiteral("01/01/1998"));
+    QVERIFY(QTest::qWaitForWindowExposed(g.pad.get()));
+    QTest::qWait(20);
+    QVERIFY2(g.errors.isEmpty(), qPrintable(g.errors.join(u'\n')));
 }
 
 void TstCalendarPad::unparsableDateFailsWhereUsed()

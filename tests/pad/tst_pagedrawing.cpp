@@ -249,24 +249,41 @@ void TestPageDrawing::hourColumn_data()
     const QString en8 = "08 09 10 11 12 01 02 03 04 05 06 07 08 09 10 11 12";
     const QString en0 = "00 01 02 03 04 05 06 07 08 09 10 11 12 01 02 03 04";
 
+    const QString h12 = QStringLiteral("h:mm:ss AP");
+    const QString de0 = "00 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16";
+    const QString en20 = "08 09 10 11 12 01 02 03 04 05 06 07 08 09 10 11 12";
+
+    // The row stands for an hour of the day, read from the clock: the time format plays no part.
     QTest::newRow("German from 20 wraps to 00")
         << 20 << int(laGerman) << "fr" << h24 << QTime(14, 35) << de20 << QList<int> {};
     QTest::newRow("German from 8 at 14:35")
         << 8 << int(laGerman) << "fr" << h24 << QTime(14, 35) << de8 << QList<int> {7};
-    QTest::newRow("German at 00:10: row 17 is compared with 24")
-        << 8 << int(laGerman) << "fr" << h24 << QTime(0, 10) << de8 << QList<int> {};
-    QTest::newRow("English from 0 folds after 12")
-        << 0 << int(laEnglish) << "fr" << h24 << QTime(3, 10) << en0 << QList<int> {4, 16};
+    QTest::newRow("German at 00:10 marks the 00:00 row")
+        << 8 << int(laGerman) << "fr" << h24 << QTime(0, 10) << de8 << QList<int> {17};
+    QTest::newRow("German from 0 at 00:59")
+        << 0 << int(laGerman) << "fr" << h24 << QTime(0, 59) << de0 << QList<int> {1};
+    QTest::newRow("English from 0 at 03:10 marks the morning row only")
+        << 0 << int(laEnglish) << "fr" << h24 << QTime(3, 10) << en0 << QList<int> {4};
+    QTest::newRow("English from 0 at 15:10 marks the afternoon row")
+        << 0 << int(laEnglish) << "fr" << h24 << QTime(15, 10) << en0 << QList<int> {16};
     QTest::newRow("English at 13:20 marks 01:00")
         << 8 << int(laEnglish) << "fr" << h24 << QTime(13, 20) << en8 << QList<int> {6};
-    QTest::newRow("English at 14:20 marks none")
-        << 8 << int(laEnglish) << "fr" << h24 << QTime(14, 20) << en8 << QList<int> {};
-    QTest::newRow("English at 02:20 marks 02:00")
-        << 8 << int(laEnglish) << "fr" << h24 << QTime(2, 20) << en8 << QList<int> {7};
+    QTest::newRow("English at 14:20 marks 02:00")
+        << 8 << int(laEnglish) << "fr" << h24 << QTime(14, 20) << en8 << QList<int> {7};
+    QTest::newRow("English at 02:20 marks none")
+        << 8 << int(laEnglish) << "fr" << h24 << QTime(2, 20) << en8 << QList<int> {};
+    QTest::newRow("English from 20 at 00:30 marks the midnight 12:00")
+        << 20 << int(laEnglish) << "fr" << h24 << QTime(0, 30) << en20 << QList<int> {5};
     QTest::newRow("default on an English system stays 24-hour")
         << 8 << int(laDefault) << "en" << h24 << QTime(14, 35) << de8 << QList<int> {7};
-    QTest::newRow("hour without leading zero marks none") << 8 << int(laGerman) << "fr"
-                                                          << "H:mm:ss" << QTime(9, 5) << de8 << QList<int> {};
+    QTest::newRow("12-hour format at 22:30 marks 22:00, not 10:00")
+        << 8 << int(laDefault) << "en" << h12 << QTime(22, 30) << de8 << QList<int> {15};
+    QTest::newRow("12-hour format at 15:05")
+        << 8 << int(laGerman) << "en" << h12 << QTime(15, 5) << de8 << QList<int> {8};
+    QTest::newRow("hour without leading zero at 09:05") << 8 << int(laGerman) << "fr"
+                                                        << "H:mm:ss" << QTime(9, 5) << de8 << QList<int> {2};
+    QTest::newRow("hour-first text format at 08:00") << 8 << int(laGerman) << "ko"
+                                                     << "AP h:mm:ss" << QTime(8, 0) << de8 << QList<int> {1};
 }
 
 void TestPageDrawing::hourColumn()

@@ -1,4 +1,5 @@
 #include "daynotes/DayNoteFiles.h"
+#include "pad/DayKeeper.h"
 #include "pad/TCalendarPad.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
 #include "platform/gui/Cursors.h"
@@ -10,9 +11,11 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -123,7 +126,9 @@ private slots:
     void pageTurn_data();
     void pageTurn();
     void releaseOutsideZonesDoesNothing();
-    void failingSaveKeepsThePage();
+    void failingSave_data();
+    void failingSave();
+    void oneFailureOneBox();
     void doubleClickOnCornerTurnsTwice();
     void doubleClickOnDateZone_data();
     void doubleClickOnDateZone();
@@ -290,17 +295,97 @@ void TestPointerZones::releaseOutsideZonesDoesNothing()
     QVERIFY(!QFile::exists(file("060398N.tav")));
 }
 
-void TestPointerZones::failingSaveKeepsThePage()
+void TestPointerZones::failingSave_data()
 {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("viaDialog");
+
+    // Faults that hold for root too: no permission bits involved.
+    for (const char* fault : {"folder gone", "day file is a folder", "folder path through a file"}) {
+        for (const bool typed : {true, false}) {
+            for (const bool viaDialog : {false, true}) {
+                QTest::addRow("%s, %s, %s", fault, typed ? "typed" : "nothing typed",
+                    viaDialog ? "dialog" : "page turn")
+                    << QString::fromLatin1(fault) << typed << viaDialog;
+            }
+        }
+    }
+}
+
+void TestPointerZones::failingSave()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, typed);
+    QFETCH(bool, viaDialog);
+
+    if (fault == QLatin1String("folder gone")) {
+        m_pad->setDirectory(m_dir->filePath(QStringLiteral("no such folder")));
+    } else if (fault == QLatin1String("day file is a folder")) {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("060398N.tav")));
+    } else {
+        writeBytes(file("plain"), "a file, not a folder");
+        m_pad->setDirectory(file("plain") + QStringLiteral("/notes"));
+    }
+    if (typed)
+        typeOnPage();
+
+    const ModalWatch<TPerpetualCalendarDlg> watch([](TPerpetualCalendarDlg* dialog) {
+        dialog->DateText = QStringLiteral("25/12/1999");
+        dialog->done(QDialog::Accepted);
+    });
+    if (viaDialog)
+        doubleClick(*m_pad, kInDateBox);
+    else
+        click(*m_pad, kInNext);
+
+    if (typed) {
+        // What was typed stays on its page, and the user is told why.
+        QCOMPARE(m_errors.size(), 1);
+        QCOMPARE(m_pad->Date(), QStringLiteral("06/03/1998"));
+        QCOMPARE(m_pad->notesMemo()->toPlainText(), QStringLiteral("Hello"));
+        QVERIFY(!watch.seen());
+        QVERIFY(m_sounds.isEmpty());
+        return;
+    }
+    // Nothing to lose: the failure does not keep the user on the page.
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    QCOMPARE(watch.seen(), viaDialog);
+    QCOMPARE(m_pad->Date(), viaDialog ? QStringLiteral("25/12/1999") : QStringLiteral("07/03/1998"));
+    QCOMPARE(m_sounds.size(), viaDialog ? 0 : 1);
+}
+
+void TestPointerZones::oneFailureOneBox()
+{
+    // The real box this time: it takes the focus from the memo, which must not save again.
+    platform::setErrorSink({});
+    m_pad->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+    m_pad->notesMemo()->setFocus();
+    QTRY_VERIFY(m_pad->notesMemo()->hasFocus());
     m_pad->setDirectory(m_dir->filePath(QStringLiteral("no such folder")));
+    // The save after a pause in typing comes soon, and must not report the same failure again.
+    m_pad->keeper()->pauseTimer()->setInterval(150);
     typeOnPage();
 
-    click(*m_pad, kInNext);
+    QList<QPointer<QMessageBox>> boxes;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&boxes] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || boxes.contains(box))
+            return;
+        boxes << box;
+        // Give a second save the time to come, then close.
+        QTimer::singleShot(100, box, [box] { box->accept(); });
+    });
+    poll.start(10);
 
-    QCOMPARE(m_errors.size(), 1);
+    click(*m_pad, kInNext);
+    QTest::qWait(600);
+
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(m_pad->hasUnsavedEdits());
     QCOMPARE(m_pad->Date(), QStringLiteral("06/03/1998"));
-    QVERIFY(m_sounds.isEmpty());
-    QCOMPARE(m_pad->notesMemo()->toPlainText(), QStringLiteral("Hello"));
 }
 
 void TestPointerZones::doubleClickOnCornerTurnsTwice()

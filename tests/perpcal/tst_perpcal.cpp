@@ -106,6 +106,7 @@ private slots:
     void gridClickChoosesDay();
     void gridArrowKeysMoveWithinMonth_data();
     void gridArrowKeysMoveWithinMonth();
+    void daysWithNotesInBold();
 };
 
 void TestPerpetualCalendar::formHasItsLayout()
@@ -566,6 +567,40 @@ void TestPerpetualCalendar::gridArrowKeysMoveWithinMonth()
     QVERIFY(grid.setDate(1998, 4, start));
     QTest::keyClick(&grid, Qt::Key(key));
     QCOMPARE(QDate(grid.year(), grid.month(), grid.day()), QDate(1998, 4, expected));
+}
+
+void TestPerpetualCalendar::daysWithNotesInBold()
+{
+    ScopedRegional regional(QStringLiteral("en"));
+    ScopedClock clock(QDateTime(QDate(2010, 8, 20), QTime(12, 0)));
+    OpenDialog d = prepareDialog(QStringLiteral("06/03/1998"));
+    QList<QPair<int, int>> asked;
+    d.dlg->DaysWithNotes = [&asked](int year, int month) -> uint32_t {
+        asked.append({year, month});
+        return month == 3 ? (1u << 6 | 1u << 31) : 1u << 1;
+    };
+    d.dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.dlg.get()));
+    QVERIFY(d.grid->isMarked(6) && d.grid->isMarked(31));
+    QVERIFY(!d.grid->isMarked(7) && !d.grid->isMarked(1));
+
+    // Bold is the only change: the marked day's cell differs from an unmarked drawing, its
+    // neighbour does not, and the grid keeps its size.
+    const QImage marked = d.grid->grab().toImage();
+    d.grid->setDayMarks({});
+    const QImage plain = d.grid->grab().toImage();
+    QCOMPARE(d.grid->size(), QSize(183, 106));
+    QVERIFY(marked.copy(d.grid->dayRect(6)) != plain.copy(d.grid->dayRect(6)));
+    QCOMPARE(marked.copy(d.grid->dayRect(7)), plain.copy(d.grid->dayRect(7)));
+    d.grid->setDayMarks(d.dlg->DaysWithNotes);
+
+    // One look-up per month shown: choosing a day of the same month asks nothing.
+    asked.clear();
+    QVERIFY(d.grid->setDay(20));
+    QVERIFY(asked.isEmpty());
+    d.pickMonth(4);
+    QCOMPARE(asked, (QList<QPair<int, int>> {{1998, 4}}));
+    QVERIFY(d.grid->isMarked(1) && !d.grid->isMarked(6));
 }
 
 QTEST_MAIN(TestPerpetualCalendar)

@@ -313,16 +313,16 @@ void tst_About::exitFlow_data()
     QTest::addColumn<bool>("tickInWindow");
     QTest::addColumn<QString>("written");
 
-    QTest::newRow("no file, left alone") << QByteArray() << true << false << "0";
+    // The file is written only when the value changes; how it was written is then kept.
+    QTest::newRow("no file, left alone") << QByteArray() << true << false << "(missing)";
     QTest::newRow("no file, ticked at exit") << QByteArray() << true << true << "1";
     QTest::newRow("apropos=1") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=1\r\n") << false << false << "1";
     QTest::newRow("apropos=0x1") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=0x1\r\n") << false << false
-                                 << "1";
-    QTest::newRow("apropos=7") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=7\r\n") << false << false << "1";
+                                 << "0x1";
+    QTest::newRow("apropos=7") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=7\r\n") << false << false << "7";
     QTest::newRow("apropos=yes") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=yes\r\n") << true << false
-                                 << "0";
-    QTest::newRow("apropos empty") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=\r\n") << true << false
-                                   << "0";
+                                 << "yes";
+    QTest::newRow("apropos empty") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=\r\n") << true << false << "";
     QTest::newRow("apropos=0, ticked at exit")
         << QByteArray("[Propri\xE9t\xE9s]\r\napropos=0\r\n") << true << true << "1";
 }
@@ -414,7 +414,8 @@ void tst_About::closeRequestDuringTheExitIsRefused()
     }));
     QVERIFY(bothStillUp);
     QVERIFY(!form.isVisible());
-    QCOMPARE(storedSetting(), QStringLiteral("0"));
+    // The box stayed as the missing file says, so nothing was written.
+    QCOMPARE(storedSetting(), QStringLiteral("(missing)"));
     QVERIFY(m_env->effects.errors.isEmpty());
 }
 

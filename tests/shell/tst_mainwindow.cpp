@@ -4,7 +4,9 @@
 #include "daynotes/DayNoteFiles.h"
 #include "pad/PadSize.h"
 #include "pad/TCalendarPad.h"
+#include "platform/core/DateText.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/Regional.h"
 #include "platform/gui/HelpViewer.h"
 #include "platform/gui/Sound.h"
 #include "shell/DownloadPage.h"
@@ -12,7 +14,10 @@
 #include "shell/Tapropos.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,10 +43,14 @@ private slots:
     void menuBar();
     void fixedClientAreaAndTitleButtons();
     void showPurgesExpiredNotesThenOpensToday();
+    void startsOnTodayUnderEveryLocale_data();
+    void startsOnTodayUnderEveryLocale();
     void closeSavesTheDay_data();
     void closeSavesTheDay();
-    void failingSaveKeepsTheWindowOpen();
-    void failingSettingsWriteKeepsTheWindowOpen();
+    void failingSaveAtClose_data();
+    void failingSaveAtClose();
+    void settingsFileAtClose_data();
+    void settingsFileAtClose();
     void downloadPageAsksFirst_data();
     void downloadPageAsksFirst();
     void catalogueStartsWithTheFullPath_data();
@@ -59,6 +68,7 @@ void tst_MainWindow::init()
 {
     m_env.emplace();
     QVERIFY(m_env->dir.isValid());
+    platform::setApplicationTitle(QStringLiteral("Tavel 99"));
 }
 
 void tst_MainWindow::cleanup()
@@ -198,6 +208,37 @@ void tst_MainWindow::showPurgesExpiredNotesThenOpensToday()
     QVERIFY(m_env->effects.errors.isEmpty());
 }
 
+void tst_MainWindow::startsOnTodayUnderEveryLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    // Year first (hu, zh, ko, ja), month first (en_US), the bare C locale and the usual day first.
+    for (const char* name : {"fr_FR", "de_DE", "hu_HU", "zh_CN", "ko_KR", "ja_JP", "en_US", "C"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void tst_MainWindow::startsOnTodayUnderEveryLocale()
+{
+    QFETCH(QString, locale);
+    platform::setRegionalSettings(platform::regionalSettingsOf(QLocale(locale)));
+    const QString today = platform::formatDateText(QDate(2000, 4, 1));
+    writeDay(today, {QStringLiteral("today's note")});
+
+    // The description's date, 06/03/1998, is no date in a year-first format: it must be
+    // neither loaded nor reported.
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(50);
+
+    QVERIFY2(m_env->effects.errors.isEmpty(), qPrintable(m_env->effects.errors.join(u'\n')));
+    QCOMPARE(form.CP->Date(), today);
+    QCOMPARE(form.CP->DayText(), QStringLiteral("01"));
+    QCOMPARE(form.CP->YearText(), QStringLiteral("2000"));
+    QVERIFY(!form.CP->MonthText().isEmpty());
+    QCOMPARE(form.CP->notesMemo()->toPlainText().trimmed(), QStringLiteral("today's note"));
+    QCOMPARE(form.CP->hourColumn()[7].marked, true); // 14:00, from the first hour 7
+}
+
 void tst_MainWindow::closeSavesTheDay_data()
 {
     QTest::addColumn<int>("how");
@@ -229,31 +270,89 @@ void tst_MainWindow::closeSavesTheDay()
     QCOMPARE(saved.hours.value(2), QStringLiteral("dentiste"));
 }
 
-void tst_MainWindow::failingSaveKeepsTheWindowOpen()
+void tst_MainWindow::failingSaveAtClose_data()
 {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("answer"); // to the question; empty: none is expected
+    QTest::addColumn<bool>("closes");
+
+    // Faults that hold for root too: no permission bits involved.
+    for (const char* fault : {"start directory gone", "day file is a folder", "start path through a file"}) {
+        const QString name = QString::fromLatin1(fault);
+        QTest::addRow("%s, nothing typed: closes", fault) << name << false << QString() << true;
+        QTest::addRow("%s, typed, Non: stays", fault) << name << true << "Non" << false;
+        QTest::addRow("%s, typed, Escape: stays", fault) << name << true << "Escape" << false;
+        QTest::addRow("%s, typed, Oui: closes", fault) << name << true << "Oui" << true;
+    }
+}
+
+void tst_MainWindow::failingSaveAtClose()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, typed);
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+
     const QString start = m_env->dir.filePath(QStringLiteral("start"));
     QVERIFY(QDir().mkpath(start));
     QDir::setCurrent(start);
     TForm1 form;
     Tapropos about;
+    about.setTicked(true);
     form.setAboutWindow(&about);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.CP->notesMemo()->setPlainText(QStringLiteral("à garder"));
-
-    // The start directory disappears under the program: even root cannot write there then.
-    QDir::setCurrent(startPath());
-    QVERIFY(QDir(start).removeRecursively());
-
-    QVERIFY(!form.close());
-    QVERIFY(form.isVisible());
-    QCOMPARE(m_env->effects.errors.size(), 1);
-    QVERIFY(!about.isVisible());
-    // Nothing of the setting was written: the sequence stopped at the day.
-    QVERIFY(!QFile::exists(platform::settingsFilePath()));
-
-    // The memo still holds the text, and the next close saves it.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.CP->notesMemo()->setFocus();
+    QTRY_VERIFY(form.CP->notesMemo()->hasFocus());
     about.setTicked(true);
+    if (typed)
+        form.CP->notesMemo()->setPlainText(QStringLiteral("à garder"));
+
+    QDir::setCurrent(startPath());
+    if (fault == QLatin1String("start directory gone")) {
+        QVERIFY(QDir(start).removeRecursively());
+    } else if (fault == QLatin1String("day file is a folder")) {
+        QVERIFY(QDir(start).mkdir(QStringLiteral("010400N.tav")));
+    } else {
+        // The start directory's path now runs through a regular file.
+        QVERIFY(QDir(start).removeRecursively());
+        QFile plain(start);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    }
+
+    QString title, text, defaultButton;
+    const ModalWatch<QMessageBox> watch([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        // The box took the focus from the memo: that must not save, and fail, again.
+        QTest::qWait(50);
+        if (answer == QLatin1String("Escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->findChild<QPushButton*>(answer)->click();
+    });
+    QCOMPARE(form.close(), closes);
+
+    QCOMPARE(form.isVisible(), !closes);
+    QVERIFY2(m_env->effects.errors.isEmpty(), qPrintable(m_env->effects.errors.join(u'\n')));
+    QCOMPARE(watch.seen(), !answer.isEmpty());
+    if (!answer.isEmpty()) {
+        QCOMPARE(title, QStringLiteral("Tavel 99"));
+        QVERIFY2(
+            text.contains(QStringLiteral("Quitter quand même et perdre le texte tapé ?")), qPrintable(text));
+        QCOMPARE(defaultButton, QStringLiteral("Non"));
+    }
+    // The setting is written only once the day is dealt with.
+    QCOMPARE(QFile::exists(platform::settingsFilePath()), closes);
+    if (closes)
+        return;
+
+    // The memo still holds the text, and a close once the folder is back saves it.
+    QVERIFY(QFile::remove(start) || QDir(start).removeRecursively());
     QVERIFY(QDir().mkpath(start));
     QVERIFY(form.close());
     const daynotes::DayPage saved
@@ -261,13 +360,39 @@ void tst_MainWindow::failingSaveKeepsTheWindowOpen()
     QCOMPARE(saved.notes, QStringList {QStringLiteral("à garder")});
 }
 
-void tst_MainWindow::failingSettingsWriteKeepsTheWindowOpen()
+void tst_MainWindow::settingsFileAtClose_data()
 {
-    // A settings path below a plain file cannot be created, whoever runs the test.
-    QFile blocker(m_env->dir.filePath(QStringLiteral("blocker")));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QString settingsPath = blocker.fileName() + QStringLiteral("/Tavel.ini");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<bool>("reported");
+
+    QTest::newRow("path through a file, value changed") << "through a file" << true << true;
+    QTest::newRow("a folder in its place, value changed") << "folder" << true << true;
+    QTest::newRow("a folder in its place, value as the default") << "folder" << false << false;
+    QTest::newRow("a link to the file, value unchanged") << "link" << true << false;
+}
+
+void tst_MainWindow::settingsFileAtClose()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, ticked);
+    QFETCH(bool, reported);
+
+    QString settingsPath = m_env->dir.filePath(QStringLiteral("Tavel.ini"));
+    if (fault == QLatin1String("through a file")) {
+        QFile blocker(m_env->dir.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        settingsPath = blocker.fileName() + QStringLiteral("/Tavel.ini");
+    } else if (fault == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(settingsPath));
+    } else {
+        // A write replaces the file, and so the link: left alone, it stays a link.
+        QFile target(m_env->dir.filePath(QStringLiteral("elsewhere.ini")));
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write("[Propri\xE9t\xE9s]\r\napropos=1\r\n");
+        target.close();
+        QVERIFY(QFile::link(target.fileName(), settingsPath));
+    }
     platform::setSettingsFilePathForTesting(settingsPath);
 
     TForm1 form;
@@ -275,15 +400,22 @@ void tst_MainWindow::failingSettingsWriteKeepsTheWindowOpen()
     form.setAboutWindow(&about);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    about.setTicked(true);
+    about.setTicked(ticked);
     form.CP->notesMemo()->setPlainText(QStringLiteral("sauvé quand même"));
 
-    QVERIFY(!form.close());
-    QVERIFY(form.isVisible());
-    QCOMPARE(m_env->effects.errors.size(), 1);
-    QVERIFY2(m_env->effects.errors.first().startsWith(QStringLiteral("Ne peut écrire dans ")),
-        qPrintable(m_env->effects.errors.first()));
-    QVERIFY(m_env->effects.errors.first().contains(QStringLiteral("Tavel.ini")));
+    const ModalWatch<Tapropos> watch(
+        [](Tapropos* window) { QTest::mouseClick(window->tf2, Qt::LeftButton); });
+    // The setting never keeps the window open.
+    QVERIFY(form.close());
+    QVERIFY(!form.isVisible());
+    QCOMPARE(m_env->effects.errors.size(), reported ? 1 : 0);
+    if (reported) {
+        QVERIFY2(m_env->effects.errors.first().startsWith(QStringLiteral("Ne peut écrire dans ")),
+            qPrintable(m_env->effects.errors.first()));
+        QVERIFY(m_env->effects.errors.first().contains(QStringLiteral("Tavel.ini")));
+    }
+    if (fault == QLatin1String("link"))
+        QVERIFY(QFileInfo(settingsPath).isSymLink());
 
     const daynotes::DayPage saved
         = daynotes::loadDayPage(startPath(), QStringLiteral("tav"), QStringLiteral("01/04/2000"));

@@ -140,7 +140,7 @@ QString normalizeShortDateFormat(const QString& format)
 
 QString normalizeLongTimeFormat(const QString& format)
 {
-    // The time zone is no part of a time of day; the hour column reads the first characters.
+    // The time zone is no part of a time of day.
     QString out;
     for (const Token& t : tokenize(format, QStringLiteral("hHmszaApAPt"))) {
         if (t.field.isNull())
@@ -152,16 +152,18 @@ QString normalizeLongTimeFormat(const QString& format)
     return out.simplified();
 }
 
+RegionalSettings regionalSettingsOf(const QLocale& locale)
+{
+    RegionalSettings s;
+    s.language = locale.name().left(2);
+    s.shortDateFormat = normalizeShortDateFormat(locale.dateFormat(QLocale::ShortFormat));
+    s.longTimeFormat = normalizeLongTimeFormat(locale.timeFormat(QLocale::LongFormat));
+    return s;
+}
+
 RegionalSettings systemRegionalSettings()
 {
-    static const RegionalSettings settings = [] {
-        const QLocale locale = QLocale::system();
-        RegionalSettings s;
-        s.language = locale.name().left(2);
-        s.shortDateFormat = normalizeShortDateFormat(locale.dateFormat(QLocale::ShortFormat));
-        s.longTimeFormat = normalizeLongTimeFormat(locale.timeFormat(QLocale::LongFormat));
-        return s;
-    }();
+    static const RegionalSettings settings = regionalSettingsOf(QLocale::system());
     return settings;
 }
 

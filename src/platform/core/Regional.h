@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QLocale;
+
 // The user's regional settings: language, short date format, long time format.
 // Read once from the system locale; tests install their own with setRegionalSettings().
 namespace platform {
@@ -13,6 +15,8 @@ struct RegionalSettings {
 };
 
 RegionalSettings systemRegionalSettings();
+// What a locale's settings become; systemRegionalSettings() is that of the system's locale.
+RegionalSettings regionalSettingsOf(const QLocale& locale);
 RegionalSettings regionalSettings();
 void setRegionalSettings(const RegionalSettings& settings);
 void resetRegionalSettings();

@@ -31,14 +31,19 @@ namespace {
         return q;
     }
 
+    QString& title()
+    {
+        static QString t;
+        return t;
+    }
+
     void showBox(const QString& message)
     {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
             std::fprintf(stderr, "%s\n", qPrintable(message));
             return;
         }
-        QMessageBox box(
-            QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message, QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Critical, applicationTitle(), message, QMessageBox::Ok);
         box.exec();
     }
 
@@ -60,6 +65,16 @@ void showError(const QString& message)
     while (!q.pending.isEmpty())
         showBox(q.pending.takeFirst());
     q.showing = false;
+}
+
+void setApplicationTitle(const QString& t)
+{
+    title() = t;
+}
+
+QString applicationTitle()
+{
+    return title().isEmpty() ? QGuiApplication::applicationDisplayName() : title();
 }
 
 bool reportErrors(const std::function<void()>& body)

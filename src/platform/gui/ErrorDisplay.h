@@ -12,6 +12,11 @@ namespace platform {
 
 void showError(const QString& message);
 
+// The application's title, the caption of the error boxes (by default Qt's application display
+// name). Kept here because Qt appends its display name to the title of every other window.
+void setApplicationTitle(const QString& title);
+QString applicationTitle();
+
 // Runs body; returns false when it failed (the failure has been shown).
 bool reportErrors(const std::function<void()>& body);
 

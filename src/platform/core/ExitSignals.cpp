@@ -1,0 +1,71 @@
+#include "platform/core/ExitSignals.h"
+
+#include "platform/core/Errors.h"
+
+#include <QSocketNotifier>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+    constexpr std::array kWatched {SIGTERM, SIGHUP, SIGINT};
+
+    volatile sig_atomic_t g_writeEnd = -1;
+    std::array<struct sigaction, kWatched.size()> g_previous {};
+
+    extern "C" void onExitSignal(int number)
+    {
+        const int savedErrno = errno;
+        const auto byte = static_cast<unsigned char>(number);
+        // A full pipe already holds a signal the event loop has yet to read.
+        [[maybe_unused]] const ssize_t written = ::write(g_writeEnd, &byte, 1);
+        errno = savedErrno;
+    }
+
+} // namespace
+
+ExitSignals::ExitSignals(QObject* parent)
+    : QObject(parent)
+{
+    if (g_writeEnd != -1)
+        throw Error(QStringLiteral("ExitSignals: only one watcher at a time"));
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw Error(QStringLiteral("ExitSignals: no pipe"));
+    m_readEnd = ends[0];
+    g_writeEnd = ends[1];
+    m_notifier = std::make_unique<QSocketNotifier>(m_readEnd, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &ExitSignals::drain);
+
+    struct sigaction action { };
+    action.sa_handler = onExitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < kWatched.size(); ++i)
+        ::sigaction(kWatched[i], &action, &g_previous[i]);
+}
+
+ExitSignals::~ExitSignals()
+{
+    for (size_t i = 0; i < kWatched.size(); ++i)
+        ::sigaction(kWatched[i], &g_previous[i], nullptr);
+    m_notifier.reset();
+    ::close(g_writeEnd);
+    ::close(m_readEnd);
+    g_writeEnd = -1;
+}
+
+void ExitSignals::drain()
+{
+    unsigned char byte = 0;
+    while (::read(m_readEnd, &byte, 1) == 1)
+        emit received(byte);
+}
+
+} // namespace platform

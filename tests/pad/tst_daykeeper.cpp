@@ -1,0 +1,254 @@
+#include "daynotes/DayNoteFiles.h"
+#include "pad/DayKeeper.h"
+#include "pad/TCalendarPad.h"
+#include "platform/gui/ErrorDisplay.h"
+
+#include "ModalWatch.h"
+#include "TestFiles.h"
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+constexpr int kShortPauseMs = 400;
+
+// A shown pad on 6 March 1998 in a temporary directory, errors captured, the typing pause cut
+// short so the tests need not wait two seconds for each save.
+struct Fixture {
+    ScopedRegional regional;
+    ScopedClock clock {QDateTime(QDate(1998, 3, 6), QTime(10, 30))};
+    QTemporaryDir dir;
+    QStringList errors;
+    std::unique_ptr<TCalendarPad> pad;
+
+    Fixture()
+    {
+        platform::setErrorSink([this](const QString& message) { errors.append(message); });
+        pad = std::make_unique<TCalendarPad>();
+        pad->setDirectory(dir.path());
+        pad->setExtensionFile(QStringLiteral("tav"));
+        pad->keeper()->pauseTimer()->setInterval(kShortPauseMs);
+        pad->show();
+        pad->setDate(QStringLiteral("06/03/1998"));
+    }
+    ~Fixture() { platform::setErrorSink({}); }
+
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QByteArray notes() const { return readBytes(path("060398N.tav")); }
+
+    // Types into the memo as a user does, one character per key.
+    void type(const QString& text) const
+    {
+        pad->notesMemo()->setFocus();
+        QTest::keyClicks(pad->notesMemo(), text);
+    }
+};
+
+QAbstractButton* buttonNamed(QMessageBox* box, const char* name)
+{
+    return box->findChild<QAbstractButton*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class TstDayKeeper : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pauseConstant();
+    void savesOnceAfterTypingStops();
+    void failedSaveShownOnceAndRetried();
+    void deactivationSavesEdits_data();
+    void deactivationSavesEdits();
+    void followsFilesChangedOutside_data();
+    void followsFilesChangedOutside();
+    void editedPageAsksWhichToKeep_data();
+    void editedPageAsksWhichToKeep();
+};
+
+void TstDayKeeper::pauseConstant()
+{
+    QCOMPARE(DayKeeper::kPauseMs, 2000);
+    TCalendarPad pad;
+    QCOMPARE(pad.keeper()->pauseTimer()->interval(), DayKeeper::kPauseMs);
+    QVERIFY(pad.keeper()->pauseTimer()->isSingleShot());
+}
+
+void TstDayKeeper::savesOnceAfterTypingStops()
+{
+    Fixture f;
+    QSignalSpy saves(f.pad->keeper()->pauseTimer(), &QTimer::timeout);
+    // Keys closer together than the pause: nothing is written while they come.
+    for (const QChar c : QStringLiteral("rendez-vous")) {
+        f.type(QString(c));
+        QTest::qWait(kShortPauseMs / 8);
+        QCOMPARE(f.notes(), QByteArray("<missing>"));
+    }
+    QCOMPARE(saves.count(), 0);
+    QTRY_COMPARE(f.notes(), QByteArray("rendez-vous\r\n"));
+    QCOMPARE(readBytes(f.path("060398T.tav")).size(), 34);
+    QVERIFY(!f.pad->hasUnsavedEdits());
+    QCOMPARE(saves.count(), 1);
+    // Nothing typed since: no further save, the files stay as they are.
+    QFile::remove(f.path("060398N.tav"));
+    QTest::qWait(3 * kShortPauseMs);
+    QCOMPARE(saves.count(), 1);
+    QVERIFY(!QFile::exists(f.path("060398N.tav")));
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TstDayKeeper::failedSaveShownOnceAndRetried()
+{
+    Fixture f;
+    // A folder under the notes file's name: the save fails, for root too.
+    QVERIFY(QDir(f.dir.path()).mkdir("060398N.tav"));
+    f.type(QStringLiteral("a"));
+    QTRY_COMPARE(f.errors.size(), 1);
+    QVERIFY(f.errors.first().startsWith(QStringLiteral("Ne peut créer le fichier ")));
+    QVERIFY(f.pad->hasUnsavedEdits());
+
+    // Each later pause tries again without a new box.
+    f.type(QStringLiteral("b"));
+    QTRY_VERIFY(!f.pad->keeper()->pauseTimer()->isActive());
+    f.type(QStringLiteral("c"));
+    QTRY_VERIFY(!f.pad->keeper()->pauseTimer()->isActive());
+    QCOMPARE(f.errors.size(), 1);
+
+    // Once the way is clear the next pause saves; a failure after that is news again.
+    QVERIFY(QDir(f.dir.path()).rmdir("060398N.tav"));
+    f.type(QStringLiteral("d"));
+    QTRY_COMPARE(f.notes(), QByteArray("abcd\r\n"));
+    QVERIFY(!f.pad->hasUnsavedEdits());
+    QVERIFY(QFile::remove(f.path("060398N.tav")));
+    QVERIFY(QDir(f.dir.path()).mkdir("060398N.tav"));
+    f.type(QStringLiteral("e"));
+    QTRY_COMPARE(f.errors.size(), 2);
+}
+
+void TstDayKeeper::deactivationSavesEdits_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("modalUp");
+    QTest::addColumn<QByteArray>("notes");
+    QTest::newRow("edits saved") << true << false << QByteArray("parti\r\n");
+    QTest::newRow("nothing typed, nothing written") << false << false << QByteArray("<missing>");
+    QTest::newRow("a box of ours took the activation") << true << true << QByteArray("<missing>");
+}
+
+void TstDayKeeper::deactivationSavesEdits()
+{
+    QFETCH(bool, typed);
+    QFETCH(bool, modalUp);
+    QFETCH(QByteArray, notes);
+    Fixture f;
+    f.pad->keeper()->pauseTimer()->setInterval(60000);
+    if (typed)
+        f.type(QStringLiteral("parti"));
+    QDialog box;
+    if (modalUp) {
+        box.setModal(true);
+        box.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &box);
+    }
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(f.pad.get(), &deactivate);
+    QCOMPARE(f.notes(), notes);
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TstDayKeeper::followsFilesChangedOutside_data()
+{
+    QTest::addColumn<QByteArray>("notesFile");
+    QTest::addColumn<bool>("replace"); // a new file renamed in, rather than rewritten in place
+    QTest::addColumn<QString>("memo");
+    QTest::newRow("rewritten in place")
+        << QByteArray("d'ailleurs\r\n") << false << QStringLiteral("d'ailleurs\n");
+    QTest::newRow("replaced by rename") << QByteArray("sync\r\n") << true << QStringLiteral("sync\n");
+    QTest::newRow("removed") << QByteArray() << false << QString();
+}
+
+void TstDayKeeper::followsFilesChangedOutside()
+{
+    QFETCH(QByteArray, notesFile);
+    QFETCH(bool, replace);
+    QFETCH(QString, memo);
+    Fixture f;
+    writeBytes(f.path("060398N.tav"), "avant\r\n");
+    f.pad->LoadDay();
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("avant\n"));
+    // The pad's own saves are not someone else's changes.
+    f.pad->SaveDay();
+    QTest::qWait(3 * DayKeeper::kSettleMs);
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("avant\n"));
+
+    if (notesFile.isEmpty()) {
+        QVERIFY(QFile::remove(f.path("060398N.tav")));
+    } else if (replace) {
+        writeBytes(f.path("incoming"), notesFile);
+        QVERIFY(QFile::remove(f.path("060398N.tav")));
+        QVERIFY(QFile::rename(f.path("incoming"), f.path("060398N.tav")));
+    } else {
+        writeBytes(f.path("060398N.tav"), notesFile);
+    }
+    QTRY_COMPARE(f.pad->notesMemo()->toPlainText(), memo);
+    QVERIFY(!f.pad->hasUnsavedEdits());
+    // Followed, not written back.
+    QCOMPARE(f.notes(), notesFile.isEmpty() ? QByteArray("<missing>") : notesFile);
+
+    // Still followed after a rename replaced the watched file.
+    writeBytes(f.path("060398N.tav"), "encore\r\n");
+    QTRY_COMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("encore\n"));
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TstDayKeeper::editedPageAsksWhichToKeep_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QByteArray>("notes");
+    QTest::newRow("keep typed") << QByteArray("keepTyped") << QStringLiteral("tapeavant\n")
+                                << QByteArray("tapeavant\r\n");
+    QTest::newRow("take the file") << QByteArray("takeFile") << QStringLiteral("d'ailleurs\n")
+                                   << QByteArray("d'ailleurs\r\n");
+}
+
+void TstDayKeeper::editedPageAsksWhichToKeep()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(QString, memo);
+    QFETCH(QByteArray, notes);
+    Fixture f;
+    f.pad->keeper()->pauseTimer()->setInterval(60000);
+    writeBytes(f.path("060398N.tav"), "avant");
+    f.pad->LoadDay();
+    f.pad->notesMemo()->moveCursor(QTextCursor::Start);
+    f.type(QStringLiteral("tape"));
+    QString question;
+    ModalWatch<QMessageBox> answer([&](QMessageBox* box) {
+        question = box->text();
+        buttonNamed(box, button.constData())->click();
+    });
+    writeBytes(f.path("060398N.tav"), "d'ailleurs\r\n");
+    QTRY_VERIFY(answer.seen());
+    QVERIFY(question.contains(QStringLiteral("modifiées sur le disque")));
+    QTRY_COMPARE(f.pad->notesMemo()->toPlainText(), memo);
+    QCOMPARE(f.notes(), notes);
+    QVERIFY(!f.pad->hasUnsavedEdits());
+    QVERIFY(f.errors.isEmpty());
+}
+
+QTEST_MAIN(TstDayKeeper)
+#include "tst_daykeeper.moc"
