@@ -24,6 +24,8 @@ namespace {
 
 constexpr int Rounds = 11;
 constexpr int SpanMs = 10000; // each wake-up count
+// Left alone this long, the program's text carets stop blinking (platform::CaretRest).
+constexpr int SettleMs = 11000;
 
 QByteArray runTool(const QStringList& arguments)
 {
@@ -124,6 +126,7 @@ struct Surroundings {
 
     Surroundings()
     {
+        useOwnFontCache();
         QFile ini(configDir.filePath(QStringLiteral("Tavel.ini")));
         if (ini.open(QIODevice::WriteOnly))
             ini.write("[Propri\xE9t\xE9s]\r\napropos=1\r\n");
@@ -133,6 +136,34 @@ struct Surroundings {
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavel.timing.debug=true"));
         env.insert(
             QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time boot} %{category} %{message}"));
+    }
+
+    // The system's font set-up with a font cache of our own, made before any timing. Programs run
+    // under a faked clock (the real-window tests, perhaps at this very moment) leave the shared
+    // cache looking stale, and the next program that draws text rebuilds it: a hundred
+    // milliseconds and more that a desktop whose cache is current never spends.
+    void useOwnFontCache()
+    {
+        const QString conf = configDir.filePath(QStringLiteral("fonts.conf"));
+        QFile file(conf);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                  "<fontconfig>\n"
+                                  "  <dir>/usr/share/fonts</dir>\n"
+                                  "  <dir>/usr/local/share/fonts</dir>\n"
+                                  "  <dir prefix=\"xdg\">fonts</dir>\n"
+                                  "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+                                  "  <cachedir>%1</cachedir>\n"
+                                  "</fontconfig>\n")
+                       .arg(configDir.filePath(QStringLiteral("fontcache")))
+                       .toUtf8());
+        file.close();
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
+        QProcess cache;
+        cache.setProcessEnvironment(env);
+        cache.start(QStringLiteral("fc-cache"), {});
+        cache.waitForFinished(60000);
     }
 
     void prepare(QProcess& process) const
@@ -300,7 +331,7 @@ void BM_WakeUpsAndFirstTurn(benchmark::State& state)
             state.SkipWithError("the main window did not appear");
             return;
         }
-        QThread::msleep(1000);
+        QThread::msleep(SettleMs);
         const Rates alone = measureSpan(process.processId());
 
         // "&Aide", "&A propos": the About window, modal, its animations running.
@@ -324,7 +355,7 @@ void BM_WakeUpsAndFirstTurn(benchmark::State& state)
         // "Cliquez ici" closes it; the program is back to its main window alone.
         runTool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::fromLatin1(about),
             QStringLiteral("157"), QStringLiteral("326"), QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(1000);
+        QThread::msleep(SettleMs);
         const Rates hidden = measureSpan(process.processId());
         const double peak = peakKiB(process.processId());
         stop(process);
