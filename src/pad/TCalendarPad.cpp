@@ -245,6 +245,12 @@ void TCalendarPad::reloadAfterDateChange()
     LoadDay();
 }
 
+void TCalendarPad::setStoredDateAside()
+{
+    m_reloadPending = false;
+    m_badDateShown = m_date;
+}
+
 void TCalendarPad::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -143,6 +143,10 @@ public:
     QPlainTextEdit* notesMemo() const;
     QLineEdit* hourField(int i) const; // 1..kHourCount
     bool hasUnsavedEdits() const;
+    // A Date set while the pad is hidden is loaded when it is shown, and reported when it is no
+    // date. A window that sets its own date as it is shown sets the one of its description
+    // aside: it is neither loaded nor reported, even from a box shown before the window's own.
+    void setStoredDateAside();
     // Saves after a pause in typing and at deactivation, and follows the files on disk.
     DayKeeper* keeper() const { return m_keeper; }
 

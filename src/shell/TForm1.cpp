@@ -31,6 +31,9 @@ TForm1::TForm1(QWidget* parent)
     , m_ui(std::make_unique<Ui::TForm1>())
 {
     m_ui->setupUi(this);
+    // FormShow sets today. A box it may show first runs the event loop: the description's date,
+    // which need not even be a date in the user's format, must not be loaded or reported there.
+    m_ui->CP->setStoredDateAside();
     CP = m_ui->CP;
     MainMenu1 = m_ui->MainMenu1;
     File1 = m_ui->File1;

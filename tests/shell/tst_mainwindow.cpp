@@ -273,31 +273,52 @@ void tst_MainWindow::startStepsRunEachOnTheirOwn()
 void tst_MainWindow::startsOnTodayUnderEveryLocale_data()
 {
     QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("boxFirst");
     // Year first (hu, zh, ko, ja), month first (en_US), the bare C locale and the usual day first.
     for (const char* name : {"fr_FR", "de_DE", "hu_HU", "zh_CN", "ko_KR", "ja_JP", "en_US", "C"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+    // A box shown before today's date is set runs the event loop while the stored date is there.
+    QTest::newRow("hu_HU, a box first") << QStringLiteral("hu_HU") << true;
+    QTest::newRow("zh_CN, a box first") << QStringLiteral("zh_CN") << true;
 }
 
 void tst_MainWindow::startsOnTodayUnderEveryLocale()
 {
     QFETCH(QString, locale);
+    QFETCH(bool, boxFirst);
     platform::setRegionalSettings(platform::regionalSettingsOf(QLocale(locale)));
     const QString today = platform::formatDateText(QDate(2000, 4, 1));
-    writeDay(today, {QStringLiteral("today's note")});
+    const QString start = m_env->dir.filePath(QStringLiteral("start"));
+    QVERIFY(QDir().mkpath(start));
+    QDir::setCurrent(start);
+    daynotes::saveDayPage(start, QStringLiteral("tav"), today,
+        {{QStringLiteral("today's note")}, QStringList(daynotes::kHourCount, QString())});
 
     // The description's date, 06/03/1998, is no date in a year-first format: it must be
     // neither loaded nor reported.
     TForm1 form;
+    if (boxFirst) {
+        // The start directory is gone: the start says so in a box, whose loop runs at once.
+        QDir::setCurrent(startPath());
+        QVERIFY(QDir(start).removeRecursively());
+        platform::setErrorSink([this](const QString& message) {
+            m_env->effects.errors << message;
+            QTest::qWait(50);
+        });
+    }
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::qWait(50);
 
-    QVERIFY2(m_env->effects.errors.isEmpty(), qPrintable(m_env->effects.errors.join(u'\n')));
+    for (const QString& error : std::as_const(m_env->effects.errors))
+        QVERIFY2(!error.contains(QStringLiteral("1998")), qPrintable(error));
+    QCOMPARE(m_env->effects.errors.size(), boxFirst ? 1 : 0);
     QCOMPARE(form.CP->Date(), today);
     QCOMPARE(form.CP->DayText(), QStringLiteral("01"));
     QCOMPARE(form.CP->YearText(), QStringLiteral("2000"));
     QVERIFY(!form.CP->MonthText().isEmpty());
-    QCOMPARE(form.CP->notesMemo()->toPlainText().trimmed(), QStringLiteral("today's note"));
+    if (!boxFirst)
+        QCOMPARE(form.CP->notesMemo()->toPlainText().trimmed(), QStringLiteral("today's note"));
     QCOMPARE(form.CP->hourColumn()[7].marked, true); // 14:00, from the first hour 7
 }
 
