@@ -11,21 +11,20 @@ source "$(dirname "$0")/support.sh"
 e2e_begin "${1:?usage: unwritable_folders.sh <program> <repo-root>}"
 e2e_ensure_wm
 
-main_window() { # → the id of the main window, the one 387 pixels wide named "Tavel 99"
+# The main window is the one 387 pixels wide named "Tavel 99"; any other of that name is a box.
+main_window() { # → the id of the main window, or nothing
   local id
-  for _ in $(seq 60); do
-    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while waiting for its main window"
-    for id in $(xdotool search --onlyvisible --name '^Tavel 99$' 2>/dev/null); do
-      eval "$(xdotool getwindowgeometry --shell "$id")"
-      [ "$WIDTH" -eq 387 ] && { echo "$id"; return 0; }
-    done
-    sleep 0.5
+  for id in $(xdotool search --onlyvisible --name '^Tavel 99$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$WIDTH" -eq 387 ] && { echo "$id"; return 0; }
   done
-  return 1
 }
 
 boxes() { # → how many boxes named "Tavel 99" are up beside the main window
-  echo $(($(e2e_count_windows 'Tavel 99') - 1))
+  local all main
+  all="$(e2e_count_windows 'Tavel 99')"
+  main="$(main_window)"
+  echo $((all - (${#main} > 0 ? 1 : 0)))
 }
 
 wait_box() { # → waits up to 10 s for a box beside the main window
@@ -36,11 +35,27 @@ wait_box() { # → waits up to 10 s for a box beside the main window
   return 1
 }
 
-# A start folder may warn once at start that it cannot be written: that box is answered first.
+# A start folder that cannot be written is told once at start, perhaps before the main window
+# shows: that box is answered, and a second one fails the test.
 started() { # → sets MAIN and MENU, past any box shown at start
-  MAIN="$(main_window)" || fail "the main window did not appear"
+  local told=0
+  MAIN=""
+  for _ in $(seq 60); do
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while starting"
+    if [ "$(boxes)" -ge 1 ]; then
+      told=$((told + 1))
+      [ "$told" -le 1 ] || fail "more than one box at start"
+      xdotool key Return
+    fi
+    MAIN="$(main_window)"
+    [ -n "$MAIN" ] && break
+    sleep 0.5
+  done
+  [ -n "$MAIN" ] || fail "the main window did not appear"
   sleep 1.5
   while [ "$(boxes)" -ge 1 ]; do
+    told=$((told + 1))
+    [ "$told" -le 1 ] || fail "more than one box at start"
     xdotool key Return
     sleep 0.5
   done
@@ -69,10 +84,11 @@ config_open() { # dir, apropos value: a settings file the program may rewrite
   chmod 777 "$1" && chmod 666 "$1/Tavel.ini"
 }
 
-# 1. A read-only start folder, nothing typed: the page turns and the window closes.
+# 1. A read-only start folder, nothing typed: the page turns and the window closes. Year first
+# in the date format, where the stored date of the window's description is no date.
 readonly_start "$WORK/ro1"
 config_open "$WORK/config1" 1
-e2e_start_unprivileged "$WORK/ro1" "$WORK/config1" LANGUAGE= LC_ALL= LANG=fr_FR.UTF-8
+e2e_start_unprivileged "$WORK/ro1" "$WORK/config1" LANGUAGE= LC_ALL= LANG=hu_HU.UTF-8
 started
 pad 366 259; sleep 0.3; xdotool click 1; sleep 1
 [ "$(boxes)" -eq 0 ] || fail "nothing typed, yet the page turn reported the failed save"
