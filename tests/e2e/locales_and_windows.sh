@@ -11,6 +11,24 @@ source "$(dirname "$0")/support.sh"
 e2e_begin "${1:?usage: locales_and_windows.sh <program> <repo-root>}"
 e2e_ensure_wm
 
+# Windows of this run of the program only: a copy left by another test may share a title.
+app_windows() { # title → ids of the program's visible windows with this title
+  local pid
+  pid="$(pgrep -P "$APP_PID" -x tavel99)" || return 0
+  xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null
+}
+
+app_window() { # title → id of the program's visible window with this title, waiting up to 30 s
+  local id
+  for _ in $(seq 60); do
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while waiting for '$1'"
+    id="$(app_windows "$1" | head -n 1)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.5
+  done
+  return 1
+}
+
 # The share (percent) of red pixels in a rectangle of the pad (below the menu bar).
 red_share() { # window menu-height x y w h → percent
   local shot="$WORK/shot.png"
@@ -24,9 +42,9 @@ for LOCALE in C hu_HU.UTF-8 zh_CN.UTF-8 ko_KR.UTF-8 en_US.UTF-8; do
   mkdir -p "$START_DIR"
   e2e_settings "$WORK/config" 1
   e2e_start "$START_DIR" "$WORK/config" LANGUAGE= LC_ALL= LANG="$LOCALE"
-  MAIN="$(e2e_find_window 'Tavel 99')" || fail "$LOCALE: the main window did not appear"
+  MAIN="$(app_window 'Tavel 99')" || fail "$LOCALE: the main window did not appear"
   sleep 1.5
-  [ "$(e2e_count_windows 'Tavel 99')" -eq 1 ] || fail "$LOCALE: an error box came at start"
+  [ "$(app_windows 'Tavel 99' | wc -l)" -eq 1 ] || fail "$LOCALE: an error box came at start"
   eval "$(xdotool getwindowgeometry --shell "$MAIN")"
   [ "$WIDTH" -eq 387 ] || fail "$LOCALE: the window named 'Tavel 99' is $WIDTH wide, not the main window"
   MENU=$((HEIGHT - 278))
@@ -45,7 +63,7 @@ START_DIR="$WORK/start"
 mkdir -p "$START_DIR"
 e2e_settings "$WORK/config" 1
 e2e_start "$START_DIR" "$WORK/config" LANGUAGE= LC_ALL= LANG=fr_FR.UTF-8
-MAIN="$(e2e_find_window 'Tavel 99')" || fail "the main window did not appear"
+MAIN="$(app_window 'Tavel 99')" || fail "the main window did not appear"
 sleep 1
 
 # A window: its exact title, its frame centred (or not checked), its title-bar buttons: no
@@ -80,20 +98,20 @@ MENU=$((HEIGHT - 278))
 
 # "&Aide", then "&A propos".
 xdotool key --delay 200 alt+a a
-ABOUT="$(e2e_find_window 'A propos')" || fail "the About window did not open from the menu"
+ABOUT="$(app_window 'A propos')" || fail "the About window did not open from the menu"
 sleep 0.5
 check_window "$ABOUT" 'A propos' centred bare
 xdotool mousemove --window "$ABOUT" 157 326 click 1
 for _ in $(seq 50); do
-  [ "$(e2e_count_windows 'A propos')" -eq 0 ] && break
+  [ "$(app_windows 'A propos' | wc -l)" -eq 0 ] && break
   sleep 0.1
 done
-[ "$(e2e_count_windows 'A propos')" -eq 0 ] || fail "'Cliquez ici' did not close the About window"
+[ "$(app_windows 'A propos' | wc -l)" -eq 0 ] || fail "'Cliquez ici' did not close the About window"
 
 # "&Aide", then "&Site web (téléchargement)": the confirmation box.
 xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
 xdotool key --delay 200 alt+a s
-BOX="$(e2e_find_window 'Confirmation')" || fail "the confirmation box did not open"
+BOX="$(app_window 'Confirmation')" || fail "the confirmation box did not open"
 [ "$(e2e_wm_name "$BOX")" = Confirmation ] || fail "the window manager shows '$(e2e_wm_name "$BOX")', not 'Confirmation'"
 xdotool key Escape
 sleep 0.5
@@ -102,7 +120,7 @@ sleep 0.5
 xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
 xdotool mousemove --window "$MAIN" 135 $((47 + MENU)); sleep 0.3
 xdotool click --repeat 2 --delay 80 1
-DIALOG="$(e2e_find_window 'Calendar')" || fail "the perpetual calendar did not open"
+DIALOG="$(app_window 'Calendar')" || fail "the perpetual calendar did not open"
 sleep 0.5
 check_window "$DIALOG" 'Calendar' placed bare
 xdotool key Escape
