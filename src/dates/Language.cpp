@@ -60,6 +60,15 @@ constexpr std::array<std::array<const char*, 5>, 5> kPadWords = {{
     {"Diario", "Semana", "anterior", "proximo", "ir"},
 }};
 
+// Beside the pad words, for screen readers: the memo's name and the mark of the current hour.
+constexpr std::array<std::array<const char*, 2>, 5> kReaderWords = {{
+    {"Notes", "current hour"},
+    {"Notizen", "aktuelle Stunde"},
+    {"Notes", "heure en cours"},
+    {"Note", "ora corrente"},
+    {"Notas", "hora actual"},
+}};
+
 int row(TLanguage language)
 {
     return static_cast<int>(EffectiveLanguage(language)) - 1;
@@ -119,6 +128,12 @@ PadWords PadWordsFor(TLanguage language)
     const auto& w = kPadWords[static_cast<size_t>(row(language))];
     return {QString::fromUtf8(w[0]), QString::fromUtf8(w[1]), QString::fromUtf8(w[2]),
         QString::fromUtf8(w[3]), QString::fromUtf8(w[4])};
+}
+
+ReaderWords ReaderWordsFor(TLanguage language)
+{
+    const auto& w = kReaderWords[static_cast<size_t>(row(language))];
+    return {QString::fromUtf8(w[0]), QString::fromUtf8(w[1])};
 }
 
 QString TodayText(uint8_t mode, TLanguage language)

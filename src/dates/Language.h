@@ -23,6 +23,12 @@ struct PadWords {
     QString DayWord, WeekWord, PriorHint, NextHint, GoHint;
 };
 
+// What a screen reader is told beside the pad words: the notes memo's name and the mark of the
+// current hour's field.
+struct ReaderWords {
+    QString Notes, CurrentHour;
+};
+
 TLanguage SystemLanguage();
 TLanguage EffectiveLanguage(TLanguage language);
 
@@ -31,6 +37,7 @@ QString ShortDayName(int day, TLanguage language); // 1 = Sunday
 QString MonthName(int month, TLanguage language);
 QString ShortMonthName(int month, TLanguage language);
 PadWords PadWordsFor(TLanguage language);
+ReaderWords ReaderWordsFor(TLanguage language);
 
 // Mode 0 "Vendredi 6 Mars 1998", 1 "6 Mars 1998", 2 today's date text, 3 "06", 4 the day
 // name, 5 the month name, 6 the year.

@@ -38,6 +38,8 @@ DayKeeper::DayKeeper(TCalendarPad* pad, PadEditors* editors)
     // Each key restarts the pause, so fast typing saves nothing until it stops.
     editors->setTypingHook([this] { m_pause.start(); });
     editors->setStoredHook([this] {
+        // The files hold the page again: a later failure is news.
+        m_failureShown = false;
         m_pause.stop();
         watchDay();
     });

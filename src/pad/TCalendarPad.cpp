@@ -10,34 +10,38 @@
 #include "dates/DateArith.h"
 #include "daynotes/DayNoteFiles.h"
 #include "pad/DayKeeper.h"
+#include "pad/PadAccessible.h"
 #include "pad/PadEditors.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
+#include "platform/core/MinuteTick.h"
+#include "platform/core/RegularFile.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Sound.h"
+#include "platform/gui/Windowing.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
 
 namespace {
-
-constexpr int kMinuteMs = 60000;
 
 // Everything but the hour column lies left of the rings.
 constexpr int kLeftPageEnd = 200;
@@ -53,14 +57,13 @@ TCalendarPad::TCalendarPad(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    const QString workingDirectory = QDir::currentPath();
+    const QString workingDirectory = platform::workingDirectory();
     setFixedSize(kPadWidth, kPadHeight);
     setFont(platform::fontOf(kPageFamily, platform::pixelsForPoints(8)));
 
-    m_minuteTimer = new QTimer(this);
-    m_minuteTimer->setInterval(kMinuteMs);
-    connect(m_minuteTimer, &QTimer::timeout, this, &TCalendarPad::DrawHourColumn);
-    m_minuteTimer->start();
+    // On the clock's minutes, so a new hour is marked as it begins.
+    m_minuteTick = new platform::MinuteTick(this);
+    connect(m_minuteTick, &platform::MinuteTick::tick, this, &TCalendarPad::DrawHourColumn);
 
     m_editors = std::make_unique<PadEditors>(this);
     m_keeper = new DayKeeper(this, m_editors.get());
@@ -71,6 +74,17 @@ TCalendarPad::TCalendarPad(QWidget* parent)
     m_extensionFile = QStringLiteral("000");
     refreshPage();
     refreshHourColumn();
+
+    installPadAccessible();
+
+    // The keys work wherever the focus is on the pad, editors included.
+    for (const PadAction action :
+        {PadAction::PriorDay, PadAction::NextDay, PadAction::GoToDate, PadAction::Today}) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(padKeys(action));
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, action] { act(action); });
+    }
 
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
         [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
@@ -272,13 +286,29 @@ void TCalendarPad::refreshPage()
     BuildPadWords();
     try {
         UpdatePageTexts();
+        m_dateError.clear();
+        m_badDateShown.clear();
     } catch (const platform::Error& error) {
         m_dateError = error.message();
         reportBadDate();
-        return;
     }
-    m_dateError.clear();
-    m_badDateShown.clear();
+    nameForReaders();
+}
+
+QString TCalendarPad::PageDateName() const
+{
+    if (!m_dateError.isEmpty())
+        return {};
+    return m_texts.weekDay + u' ' + QString::number(m_texts.day.toInt()) + u' ' + m_texts.month + u' '
+        + m_texts.year + QStringLiteral(", ") + m_texts.footer;
+}
+
+void TCalendarPad::nameForReaders()
+{
+    const QString notes = ReaderWordsFor(m_language).Notes;
+    if (notesMemo()->accessibleName() != notes)
+        notesMemo()->setAccessibleName(notes);
+    notifyPageChanged(this);
 }
 
 void TCalendarPad::reportBadDate()
@@ -300,9 +330,17 @@ void TCalendarPad::reportBadDate()
 void TCalendarPad::refreshHourColumn()
 {
     m_hourRows = hourRows(m_startTime, m_language, currentHour());
+    const QString currentHourWords = ReaderWordsFor(m_language).CurrentHour;
     for (int i = 1; i <= daynotes::kHourCount; ++i) {
-        const bool marked = m_hourRows[static_cast<size_t>(i - 1)].marked;
-        m_editors->setHourFieldColor(i, colorFromTColor(marked ? m_currentTimeColor : m_timeFieldColor));
+        const HourRow& row = m_hourRows[static_cast<size_t>(i - 1)];
+        m_editors->setHourFieldColor(i, colorFromTColor(row.marked ? m_currentTimeColor : m_timeFieldColor));
+        // Setting the same text again tells no screen reader anything.
+        QLineEdit* field = hourField(i);
+        if (field->accessibleName() != row.label)
+            field->setAccessibleName(row.label);
+        const QString description = row.marked ? currentHourWords : QString();
+        if (field->accessibleDescription() != description)
+            field->setAccessibleDescription(description);
     }
 }
 
@@ -421,6 +459,22 @@ void TCalendarPad::setCursorNumber(int number)
     setCursor(platform::cursorFor(number));
 }
 
+// The pad's Hint stays the page's word; the tooltip names the zone's key after it.
+QString TCalendarPad::shownHint() const
+{
+    switch (m_pointerZone) {
+    case PadZone::PriorCorner:
+        return toolTip() + QStringLiteral(" (%1)").arg(padKeyText(PadAction::PriorDay));
+    case PadZone::NextCorner:
+        return toolTip() + QStringLiteral(" (%1)").arg(padKeyText(PadAction::NextDay));
+    case PadZone::DateZone:
+        return toolTip() + QStringLiteral(" (%1)").arg(padKeyText(PadAction::GoToDate));
+    case PadZone::None:
+        break;
+    }
+    return toolTip();
+}
+
 void TCalendarPad::trackPointer(QPoint position, QPoint globalPosition)
 {
     const QString oldHint = toolTip();
@@ -448,7 +502,7 @@ void TCalendarPad::trackPointer(QPoint position, QPoint globalPosition)
         if (toolTip().isEmpty() || !m_showHint)
             QToolTip::hideText();
         else
-            QToolTip::showText(globalPosition, toolTip(), this);
+            QToolTip::showText(globalPosition, shownHint(), this);
     }
 }
 
@@ -473,17 +527,29 @@ void TCalendarPad::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     platform::reportErrors([this] {
         if (InPriorCorner())
-            turnPage(false);
+            turnPage(PadAction::PriorDay);
         else if (InNextCorner())
-            turnPage(true);
+            turnPage(PadAction::NextDay);
     });
 }
 
-void TCalendarPad::turnPage(bool forward)
+void TCalendarPad::act(PadAction action)
+{
+    platform::reportErrors([&] {
+        if (action == PadAction::GoToDate)
+            openDateDialog(std::nullopt);
+        else
+            turnPage(action);
+    });
+}
+
+void TCalendarPad::turnPage(PadAction action)
 {
     // Typed text that cannot be saved ends the turn here: the page stays and no sound plays.
     saveBeforeLeaving();
-    const QString newDate = forward ? NextDate(m_date, 1) : PriorDate(m_date, 1);
+    const QString newDate = action == PadAction::Today ? TodayText(2, laDefault)
+        : action == PadAction::NextDay                 ? NextDate(m_date, 1)
+                                                       : PriorDate(m_date, 1);
     const QPointer<TCalendarPad> self(this);
     setDate(newDate);
     // The paper sound plays even when OnChange refused the new day.
@@ -503,17 +569,21 @@ void TCalendarPad::mouseDoubleClickEvent(QMouseEvent* event)
     });
 }
 
-void TCalendarPad::openDateDialog(QPoint globalPosition)
+void TCalendarPad::openDateDialog(std::optional<QPoint> globalPosition)
 {
     saveBeforeLeaving();
     const QPointer<TCalendarPad> self(this);
-    auto dialog = std::make_unique<TPerpetualCalendarDlg>();
+    // Where windows cannot place themselves, the compositor puts a child of the pad's window
+    // over it.
+    auto dialog
+        = std::make_unique<TPerpetualCalendarDlg>(platform::windowsPlaceThemselves() ? nullptr : window());
     dialog->Language = m_language;
     dialog->DaysWithNotes = [directory = m_directory, extension = m_extensionFile](int year, int month) {
         return daynotes::daysWithNotes(directory, extension, year, month);
     };
-    // At the pointer exactly, even when that puts part of it off the screen.
-    dialog->move(globalPosition);
+    // At the pointer exactly, even when that puts part of it off the screen; from a key, over
+    // the middle of the pad.
+    dialog->move(globalPosition.value_or(mapToGlobal(rect().center()) - dialog->rect().center()));
     dialog->DateText = m_date.left(platform::kDateTextLength);
     dialog->exec();
     if (!self)
@@ -545,7 +615,7 @@ bool TCalendarPad::event(QEvent* event)
         // their unhandled tooltip requests arrive here.
         const auto* help = static_cast<QHelpEvent*>(event);
         if (m_showHint && !toolTip().isEmpty() && childAt(help->pos()) == nullptr)
-            QToolTip::showText(help->globalPos(), toolTip(), this);
+            QToolTip::showText(help->globalPos(), shownHint(), this);
         else
             QToolTip::hideText();
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dates/Language.h"
+#include "pad/PadKeys.h"
 #include "pad/PadZones.h"
 #include "pad/PagePainter.h"
 #include "pad/PagePicture.h"
@@ -12,12 +13,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DayKeeper;
 class PadEditors;
 class QLineEdit;
 class QPlainTextEdit;
-class QTimer;
+namespace platform {
+class MinuteTick;
+}
 
 // Colours are 0x00BBGGRR, 0x80000000 + n a system colour (the layout of stored descriptions).
 using TColor = uint32_t;
@@ -120,7 +124,14 @@ public:
     QString DayText() const { return m_texts.day; }
     QString WeekDayText() const { return m_texts.weekDay; }
     const PadWords& Words() const { return m_words; }
+    // The page's date as a screen reader says it, in the page's language: week-day, day, month,
+    // year, then the footer. Empty while Date is no date.
+    QString PageDateName() const;
     const HourRows& hourColumn() const { return m_hourRows; }
+
+    // What a zone, or its key, does: the same path as the pointer (save first, OnChange may
+    // refuse, the page sound plays), errors shown at once. GoToDate opens the dialog over the pad.
+    void act(PadAction action);
 
     // Where the last pointer move over the pad was; at most one holds.
     bool InPriorCorner() const { return m_pointerZone == PadZone::PriorCorner; }
@@ -152,6 +163,7 @@ private:
     void setPageColor(TColor& field, TColor c);
     void refreshPage();
     void refreshHourColumn();
+    void nameForReaders();
     void reportBadDate();
     void reloadAfterDateChange();
     void onFocusChanged(QWidget* old, QWidget* now);
@@ -159,8 +171,9 @@ private:
     void drawDatePage(PagePainter& page) const;
     void trackPointer(QPoint position, QPoint globalPosition);
     void setCursorNumber(int number);
-    void turnPage(bool forward);
-    void openDateDialog(QPoint globalPosition);
+    QString shownHint() const;
+    void turnPage(PadAction action); // PriorDay, NextDay or Today
+    void openDateDialog(std::optional<QPoint> globalPosition);
 
     PagePicture m_picture;
     TColor m_yearColor = 0, m_monthColor = 0, m_dateColor = 0xFFFFFF, m_dayColor = 0xFFFFFF;
@@ -184,7 +197,7 @@ private:
 
     std::unique_ptr<PadEditors> m_editors;
     DayKeeper* m_keeper = nullptr;
-    QTimer* m_minuteTimer = nullptr;
+    platform::MinuteTick* m_minuteTick = nullptr;
     QMetaObject::Connection m_focusConnection;
     bool m_reloadPending = false; // a date change came while hidden: load when shown
 };

@@ -10,6 +10,7 @@
 #include "TestFiles.h"
 #include "TestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,30 @@ QByteArray hourFileWith(int row, const QByteArray& text)
     return bytes;
 }
 
+// Counts the presses of one key that reach a widget rather than a shortcut.
+class KeyCounter : public QObject {
+public:
+    KeyCounter(Qt::Key key, int& count, QWidget* widget)
+        : QObject(widget)
+        , m_key(key)
+        , m_count(count)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == m_key)
+            ++m_count;
+        return false;
+    }
+
+private:
+    Qt::Key m_key;
+    int& m_count;
+};
+
 } // namespace
 
 class TestPointerZones : public QObject {
@@ -132,6 +157,15 @@ private slots:
     void doubleClickOnCornerTurnsTwice();
     void doubleClickOnDateZone_data();
     void doubleClickOnDateZone();
+    void keys_data();
+    void keys();
+    void keyOpensTheDialogOverThePad();
+    void editingKeysReachTheEditors_data();
+    void editingKeysReachTheEditors();
+    void accessibleTree_data();
+    void accessibleTree();
+    void accessibleActions_data();
+    void accessibleActions();
 
 private:
     QString file(const char* name) const { return m_dir->filePath(QString::fromLatin1(name)); }
@@ -231,7 +265,7 @@ void TestPointerZones::tooltipOnlyOverThePadWithShowHint()
 
     QCOMPARE(QToolTip::isVisible(), shown);
     if (shown)
-        QCOMPARE(QToolTip::text(), QStringLiteral("next"));
+        QCOMPARE(QToolTip::text(), QStringLiteral("next (Alt+Right)")); // the word, then its key
     QToolTip::hideText();
 }
 
@@ -452,6 +486,240 @@ void TestPointerZones::doubleClickOnDateZone()
     QCOMPARE(m_pad->notesMemo()->toPlainText(), memo);
     QCOMPARE(m_pad->focusWidget(), static_cast<QWidget*>(m_pad->notesMemo()));
     QVERIFY(m_sounds.isEmpty());
+    QVERIFY(m_errors.isEmpty());
+}
+
+void TestPointerZones::keys_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<bool>("fromHourField");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("shown");
+
+    // The page starts on 10 March 1998; today is 6 March.
+    const auto row = [](const char* name, QKeyCombination key, bool hourField, bool refuse, bool saveFails,
+                         const char* proposed, const char* shown) {
+        QTest::newRow(name) << key << hourField << refuse << saveFails << QString::fromLatin1(proposed)
+                            << QString::fromLatin1(shown);
+    };
+    row("Alt+Left", Qt::ALT | Qt::Key_Left, false, false, false, "09/03/1998", "09/03/1998");
+    row("Ctrl+PgUp", Qt::CTRL | Qt::Key_PageUp, true, false, false, "09/03/1998", "09/03/1998");
+    row("Alt+Right", Qt::ALT | Qt::Key_Right, true, false, false, "11/03/1998", "11/03/1998");
+    row("Ctrl+PgDn", Qt::CTRL | Qt::Key_PageDown, false, false, false, "11/03/1998", "11/03/1998");
+    row("Alt+Home", Qt::ALT | Qt::Key_Home, false, false, false, "06/03/1998", "06/03/1998");
+    row("Alt+Right refused", Qt::ALT | Qt::Key_Right, false, true, false, "11/03/1998", "10/03/1998");
+    row("Alt+Home refused", Qt::ALT | Qt::Key_Home, true, true, false, "06/03/1998", "10/03/1998");
+    row("Alt+Left, save fails", Qt::ALT | Qt::Key_Left, false, false, true, "", "10/03/1998");
+    row("Alt+Home, save fails", Qt::ALT | Qt::Key_Home, true, false, true, "", "10/03/1998");
+}
+
+void TestPointerZones::keys()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(bool, fromHourField);
+    QFETCH(bool, refuse);
+    QFETCH(bool, saveFails);
+    QFETCH(QString, proposed);
+    QFETCH(QString, shown);
+
+    m_pad->setDate(QStringLiteral("10/03/1998"));
+    QStringList offered;
+    m_pad->OnChange = [&](QObject*, QString newDate, bool& allow) {
+        offered << newDate;
+        allow = !refuse;
+    };
+    if (saveFails)
+        m_pad->setDirectory(m_dir->filePath(QStringLiteral("no such folder")));
+    typeOnPage();
+    QWidget* editor = fromHourField ? static_cast<QWidget*>(m_pad->hourField(5)) : m_pad->notesMemo();
+    m_pad->activateWindow();
+    editor->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+
+    QTest::keyClick(editor, key.key(), key.keyboardModifiers());
+
+    QCOMPARE(offered, proposed.isEmpty() ? QStringList {} : QStringList {proposed});
+    QCOMPARE(m_pad->Date(), shown);
+    QCOMPARE(m_errors.size(), saveFails ? 1 : 0);
+    // Saved first, and the page sound as for a corner, refused or not.
+    if (!saveFails)
+        QCOMPARE(readBytes(file("100398N.tav")), QByteArray("Hello\r\n"));
+    const QString sound = m_pad->SoundFileName() + QStringLiteral("|1");
+    QCOMPARE(m_sounds, saveFails ? QStringList {} : QStringList {sound});
+}
+
+void TestPointerZones::keyOpensTheDialogOverThePad()
+{
+    typeOnPage();
+    m_pad->activateWindow();
+    m_pad->hourField(2)->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+
+    QString dateIn;
+    QPoint centre;
+    bool savedBeforeOpening = false;
+    const ModalWatch<TPerpetualCalendarDlg> watch([&](TPerpetualCalendarDlg* dialog) {
+        dateIn = dialog->DateText;
+        centre = dialog->geometry().center();
+        savedBeforeOpening = readBytes(file("060398N.tav")) == "Hello\r\n";
+        dialog->DateText = QStringLiteral("25/12/1999");
+        dialog->done(QDialog::Accepted);
+    });
+
+    QTest::keyClick(m_pad->hourField(2), Qt::Key_G, Qt::ControlModifier);
+
+    QVERIFY(watch.seen());
+    QCOMPARE(dateIn, QStringLiteral("06/03/1998"));
+    QVERIFY(savedBeforeOpening);
+    // No pointer to go by: over the middle of the pad (the dialog settles its size as it shows).
+    const QPoint padCentre = m_pad->mapToGlobal(m_pad->rect().center());
+    QVERIFY2((centre - padCentre).manhattanLength() <= 16,
+        qPrintable(QStringLiteral("dialog centred at %1,%2").arg(centre.x()).arg(centre.y())));
+    QCOMPARE(m_pad->Date(), QStringLiteral("25/12/1999"));
+    QCOMPARE(m_pad->focusWidget(), static_cast<QWidget*>(m_pad->notesMemo()));
+    QVERIFY(m_sounds.isEmpty());
+}
+
+void TestPointerZones::editingKeysReachTheEditors_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home,
+             Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown}) {
+        for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier}) {
+            // Ctrl+PgUp and Ctrl+PgDn turn the page.
+            if (modifier == Qt::ControlModifier && (key == Qt::Key_PageUp || key == Qt::Key_PageDown))
+                continue;
+            const QKeyCombination combination(modifier, key);
+            QTest::newRow(qPrintable(QKeySequence(combination).toString())) << combination;
+        }
+    }
+}
+
+// Every key the editors move or select with is theirs: the page stays where it is.
+void TestPointerZones::editingKeysReachTheEditors()
+{
+    QFETCH(QKeyCombination, key);
+
+    m_pad->notesMemo()->setPlainText(QStringLiteral("one\ntwo\nthree"));
+    m_pad->hourField(4)->setText(QStringLiteral("meeting"));
+    m_pad->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_pad.get()));
+    for (QWidget* editor :
+        {static_cast<QWidget*>(m_pad->notesMemo()), static_cast<QWidget*>(m_pad->hourField(4))}) {
+        editor->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), editor);
+        int pressesSeen = 0;
+        auto* counter = new KeyCounter(key.key(), pressesSeen, editor);
+        QTest::keyClick(editor, key.key(), key.keyboardModifiers());
+        delete counter;
+        QVERIFY2(pressesSeen == 1, editor->metaObject()->className());
+    }
+    QCOMPARE(m_pad->Date(), QStringLiteral("06/03/1998"));
+    QVERIFY(m_sounds.isEmpty());
+}
+
+void TestPointerZones::accessibleTree_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("names"); // the date, the three zones, the memo
+    QTest::addColumn<QString>("currentHour");
+
+    QTest::newRow("English") << int(
+        laEnglish) << QStringList {"Friday 6 March 1998, Day 65 - Week 9", "prior", "next", "go", "Notes"}
+                             << "current hour";
+    QTest::newRow("French") << int(laFrench)
+                            << QStringList {"Vendredi 6 Mars 1998, Jour 65 - Semaine 9", "Jour précédent",
+                                   "Jour suivant", "Aller à", "Notes"}
+                            << "heure en cours";
+    QTest::newRow("German") << int(laGerman)
+                            << QStringList {"Freitag 6 März 1998, Tag 65 - Woche 9", "Vortag", "Folgendtag",
+                                   "Gehen", "Notizen"}
+                            << "aktuelle Stunde";
+}
+
+// What a screen reader finds on the page: one date, three buttons, the memo, the hours.
+void TestPointerZones::accessibleTree()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, names);
+    QFETCH(QString, currentHour);
+
+    m_pad->setLanguage(TLanguage(language));
+    QAccessibleInterface* pad = QAccessible::queryAccessibleInterface(m_pad.get());
+    QVERIFY(pad != nullptr);
+    QCOMPARE(pad->childCount(), 5 + daynotes::kHourCount);
+
+    QStringList found;
+    for (int i = 0; i < 5; ++i)
+        found << pad->child(i)->text(QAccessible::Name);
+    QCOMPARE(found, names);
+    QCOMPARE(pad->child(0)->role(), QAccessible::StaticText);
+    for (int i = 1; i <= 3; ++i) {
+        QAccessibleInterface* zone = pad->child(i);
+        QCOMPARE(zone->role(), QAccessible::Button);
+        QCOMPARE(
+            zone->actionInterface()->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
+        QCOMPARE(pad->indexOfChild(zone), i);
+        QCOMPARE(zone->parent(), pad);
+        // Found where the pointer would find the zone.
+        QCOMPARE(pad->childAt(zone->rect().center().x(), zone->rect().center().y()), zone);
+    }
+    QCOMPARE(pad->child(2)->text(QAccessible::Accelerator), QStringLiteral("Alt+Right"));
+    QCOMPARE(pad->child(4)->object(), static_cast<QObject*>(m_pad->notesMemo()));
+
+    // 10:00 with the column from 8:00: the third field is the current hour (and in English the
+    // afternoon's "10:00" row too, as the page marks it).
+    QVERIFY(m_pad->hourColumn()[2].marked);
+    for (int i = 1; i <= daynotes::kHourCount; ++i) {
+        const HourRow& row = m_pad->hourColumn()[size_t(i - 1)];
+        QAccessibleInterface* field = pad->child(4 + i);
+        QCOMPARE(field->object(), static_cast<QObject*>(m_pad->hourField(i)));
+        QCOMPARE(field->text(QAccessible::Name), row.label);
+        QCOMPARE(field->text(QAccessible::Description), row.marked ? currentHour : QString());
+    }
+    QCOMPARE(pad->child(5)->text(QAccessible::Name), QStringLiteral("08:00"));
+
+    // A new day is read at once.
+    m_pad->setDate(QStringLiteral("01/01/2000"));
+    QVERIFY(pad->child(0)->text(QAccessible::Name).contains(QStringLiteral("2000")));
+}
+
+void TestPointerZones::accessibleActions_data()
+{
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("sounds");
+
+    QTest::newRow("prior") << 1 << false << "05/03/1998" << 1;
+    QTest::newRow("next") << 2 << false << "07/03/1998" << 1;
+    QTest::newRow("next refused still sounds") << 2 << true << "06/03/1998" << 1;
+    QTest::newRow("go, dialog cancelled") << 3 << false << "06/03/1998" << 0;
+}
+
+// Pressing a zone through its action is the same as clicking it: save, OnChange, sound.
+void TestPointerZones::accessibleActions()
+{
+    QFETCH(int, zone);
+    QFETCH(bool, refuse);
+    QFETCH(QString, shown);
+    QFETCH(int, sounds);
+
+    m_pad->OnChange = [&](QObject*, QString, bool& allow) { allow = !refuse; };
+    typeOnPage();
+    const ModalWatch<TPerpetualCalendarDlg> watch([](TPerpetualCalendarDlg* dialog) { dialog->reject(); });
+
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(m_pad.get())->child(zone);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+
+    QTRY_COMPARE(m_sounds.size() + int(watch.seen()), 1);
+    QCOMPARE(m_pad->Date(), shown);
+    QCOMPARE(m_sounds.size(), sounds);
+    QCOMPARE(readBytes(file("060398N.tav")), QByteArray("Hello\r\n"));
     QVERIFY(m_errors.isEmpty());
 }
 

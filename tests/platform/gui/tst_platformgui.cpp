@@ -1,3 +1,4 @@
+#include "pad/PadKeys.h"
 #include "platform/core/Errors.h"
 #include "platform/gui/CaretRest.h"
 #include "platform/gui/Cursors.h"
@@ -461,6 +462,12 @@ void TstPlatformGui::shippedHelpFileIsComplete()
         QVERIFY2(html.contains(QStringLiteral("name=\"%1\"").arg(anchor)), qPrintable(anchor));
     }
     QVERIFY(links > 0);
+    // It lists the page's keys as the tooltips name them.
+    for (const PadAction action :
+        {PadAction::PriorDay, PadAction::NextDay, PadAction::GoToDate, PadAction::Today}) {
+        for (const QKeySequence& key : padKeys(action))
+            QVERIFY2(html.contains(key.toString(QKeySequence::NativeText)), qPrintable(key.toString()));
+    }
 }
 
 void TstPlatformGui::cursorTableDefaults()
