@@ -77,7 +77,7 @@ void BM_MainWindowWithAboutToFirstPaint(benchmark::State& state)
     StartEnvironment environment;
     for (auto _ : state) {
         TForm1 form;
-        Tapropos about;
+        Tapropos about(nullptr, Tapropos::Contents::OnFirstShow); // as the program does
         form.setAboutWindow(&about);
         FirstPaint watch(form.CP);
         form.show();
@@ -85,6 +85,17 @@ void BM_MainWindowWithAboutToFirstPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MainWindowWithAboutToFirstPaint)->Unit(benchmark::kMillisecond);
+
+// What the deferred About window adds to its first showing (at exit, or from the menu).
+void BM_AboutBuiltOnFirstShow(benchmark::State& state)
+{
+    StartEnvironment environment;
+    for (auto _ : state) {
+        Tapropos about(nullptr, Tapropos::Contents::OnFirstShow);
+        about.build();
+    }
+}
+BENCHMARK(BM_AboutBuiltOnFirstShow)->Unit(benchmark::kMillisecond);
 
 void BM_PlainWindowToFirstPaint(benchmark::State& state)
 {

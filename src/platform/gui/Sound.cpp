@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QLibrary>
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
