@@ -26,6 +26,8 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <functional>
+
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::TForm1>())
@@ -110,13 +112,30 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::FormShow(QObject*)
 {
     // Each step runs on its own: whatever fails is told, and the page is today all the same.
-    platform::reportErrors([this] { platform::checkWritableDirectory(m_startDirectory); });
-    platform::reportErrors([this] {
+    // The messages wait until the window is on screen, so that they show over it.
+    QStringList messages;
+    const auto step = [&messages](const std::function<void()>& body) {
+        try {
+            body();
+        } catch (const platform::Error& error) {
+            messages.append(error.message());
+        } catch (const std::exception& error) {
+            messages.append(QString::fromLocal8Bit(error.what()));
+        }
+    };
+    step([this] { platform::checkWritableDirectory(m_startDirectory); });
+    step([this] {
         if (m_about)
             m_about->loadSetting();
     });
-    platform::reportErrors([this] { CP->PurgeOldNotes(); });
-    platform::reportErrors([this] { CP->setDate(platform::formatDateText(platform::today())); });
+    step([this] { CP->PurgeOldNotes(); });
+    step([this] { CP->setDate(platform::formatDateText(platform::today())); });
+    if (messages.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [messages] {
+        for (const QString& message : messages)
+            platform::showError(message);
+    });
 }
 
 void TForm1::FormCloseQuery(QObject*, bool& CanClose)

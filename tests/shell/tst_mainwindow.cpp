@@ -253,7 +253,7 @@ void tst_MainWindow::startStepsRunEachOnTheirOwn()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    QCOMPARE(m_env->effects.errors.size(), 1);
+    QTRY_COMPARE(m_env->effects.errors.size(), 1);
     QVERIFY2(m_env->effects.errors.first().contains(message), qPrintable(m_env->effects.errors.first()));
     QCOMPARE(form.CP->Date(), QStringLiteral("01/04/2000"));
     if (kind != u"deleted") {
