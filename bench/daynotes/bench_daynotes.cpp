@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+#include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -45,6 +47,27 @@ void BM_LoadFullPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadFullPage)->Unit(benchmark::kMicrosecond);
+
+// The month grid's bold days: a year of saved pages, and as many other files as the argument.
+// The cost stays that of the month's own names, whatever else the folder holds.
+void BM_DaysWithNotesOfMonth(benchmark::State& state)
+{
+    const ScopedRegional regional;
+    QTemporaryDir dir;
+    const daynotes::DayPage page = fullPage();
+    QDate day(1998, 1, 1);
+    for (int i = 0; i < 365; i += 2, day = day.addDays(2))
+        daynotes::saveDayPage(
+            dir.path(), QStringLiteral("tav"), day.toString(QStringLiteral("dd/MM/yyyy")), page);
+    for (int i = 0; i < state.range(0); ++i) {
+        QFile other(dir.filePath(QStringLiteral("autre%1.txt").arg(i)));
+        if (!other.open(QIODevice::WriteOnly))
+            state.SkipWithError("cannot fill the folder");
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(daynotes::daysWithNotes(dir.path(), QStringLiteral("tav"), 1998, 3));
+}
+BENCHMARK(BM_DaysWithNotesOfMonth)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,102 +1,387 @@
 // The whole program against a bare Qt window, each started as its own process in a real X
-// server: time from start to its window on screen, and peak resident memory once it is up.
-// Needs DISPLAY (scripts/test.sh or any desktop session) and xdotool.
+// server, alternately in one run so that both meet the same machine load; the figures that
+// matter are the ratios. Then one session of the program: its wake-ups and processor share with
+// the main window alone, with the About window shown and hidden again, and the time from the
+// first page turn's click to its sound request.
+// Needs DISPLAY (scripts/test.sh or any desktop session), xdotool and a window manager.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <optional>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-// Peak resident set size of a process, in KiB, from the kernel's own account.
-double peakKiB(qint64 pid)
+constexpr int Rounds = 11;
+constexpr int SpanMs = 10000; // each wake-up count
+// Left alone this long, the program's text carets stop blinking (platform::CaretRest).
+constexpr int SettleMs = 11000;
+
+QByteArray runTool(const QStringList& arguments)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    tool.waitForFinished(5000);
+    return tool.exitCode() == 0 ? tool.readAllStandardOutput().trimmed() : QByteArray();
+}
+
+// xdotool's own --sync waits half a second between looks: poll more finely instead.
+QByteArray waitForWindow(const QString& title, int timeoutMs = 20000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < timeoutMs) {
+        const QByteArray id = runTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+            QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
+        if (!id.isEmpty())
+            return id.split('\n').first();
+        QThread::msleep(5);
+    }
+    return {};
+}
+
+// One line of /proc/<pid>/status (or a thread's), as a number.
+double statusField(const QString& path, const QByteArray& field)
+{
+    QFile status(path);
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble();
     }
     return 0;
 }
 
-// xdotool's own --sync waits half a second between looks: poll more finely instead.
-bool waitForWindow(const QString& title)
+double peakKiB(qint64 pid)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 20000) {
-        QProcess search;
-        search.start(QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                QStringLiteral("^%1$").arg(title)});
-        search.waitForFinished(2000);
-        if (search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty())
-            return true;
-        QThread::msleep(5);
-    }
-    return false;
+    return statusField(QStringLiteral("/proc/%1/status").arg(pid), "VmHWM");
 }
 
-void runProcess(benchmark::State& state, const QString& program, const QString& title)
+// Voluntary context switches of the main thread (where the timers run) and of all threads,
+// and the processor time used, in seconds.
+struct Activity {
+    double mainSwitches = 0, allSwitches = 0, cpuSeconds = 0;
+};
+
+Activity activityOf(qint64 pid)
+{
+    Activity a;
+    a.mainSwitches
+        = statusField(QStringLiteral("/proc/%1/task/%1/status").arg(pid), "voluntary_ctxt_switches");
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        a.allSwitches
+            += statusField(tasks.filePath(task + QStringLiteral("/status")), "voluntary_ctxt_switches");
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            a.cpuSeconds = (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+    }
+    return a;
+}
+
+struct Rates {
+    double mainPerMinute = 0, allPerMinute = 0, cpuShare = 0;
+};
+
+Rates measureSpan(qint64 pid)
+{
+    const Activity before = activityOf(pid);
+    QElapsedTimer span;
+    span.start();
+    QThread::msleep(SpanMs);
+    const Activity after = activityOf(pid);
+    const double minutes = double(span.elapsed()) / 60000.0;
+    return {(after.mainSwitches - before.mainSwitches) / minutes,
+        (after.allSwitches - before.allSwitches) / minutes,
+        (after.cpuSeconds - before.cpuSeconds) / (minutes * 60.0)};
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A fresh start directory and settings folder; the About window ticked off at exit.
+struct Surroundings {
+    QTemporaryDir startDir, configDir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    Surroundings()
+    {
+        useOwnFontCache();
+        QFile ini(configDir.filePath(QStringLiteral("Tavel.ini")));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write("[Propri\xE9t\xE9s]\r\napropos=1\r\n");
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
+        // The moments the program reports, stamped on the same clock as QElapsedTimer's.
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavel.timing.debug=true"));
+        env.insert(
+            QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time boot} %{category} %{message}"));
+    }
+
+    // The system's font set-up with a font cache of our own, made before any timing. Programs run
+    // under a faked clock (the real-window tests, perhaps at this very moment) leave the shared
+    // cache looking stale, and the next program that draws text rebuilds it: a hundred
+    // milliseconds and more that a desktop whose cache is current never spends.
+    void useOwnFontCache()
+    {
+        const QString conf = configDir.filePath(QStringLiteral("fonts.conf"));
+        QFile file(conf);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                  "<fontconfig>\n"
+                                  "  <dir>/usr/share/fonts</dir>\n"
+                                  "  <dir>/usr/local/share/fonts</dir>\n"
+                                  "  <dir prefix=\"xdg\">fonts</dir>\n"
+                                  "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+                                  "  <cachedir>%1</cachedir>\n"
+                                  "</fontconfig>\n")
+                       .arg(configDir.filePath(QStringLiteral("fontcache")))
+                       .toUtf8());
+        file.close();
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
+        QProcess cache;
+        cache.setProcessEnvironment(env);
+        cache.start(QStringLiteral("fc-cache"), {});
+        cache.waitForFinished(60000);
+    }
+
+    void prepare(QProcess& process) const
+    {
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(startDir.path());
+    }
+};
+
+void stop(QProcess& process)
+{
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+    process.waitForFinished(2000);
+}
+
+// Start-up to a window on screen, and peak memory once it has settled.
+std::optional<std::pair<double, double>> startOnce(
+    const Surroundings& where, const QString& program, const QString& title)
+{
+    QProcess process;
+    where.prepare(process);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, {});
+    if (!process.waitForStarted() || waitForWindow(title).isEmpty()) {
+        stop(process);
+        return std::nullopt;
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    QThread::msleep(300); // the first paint and the timers settle
+    const double peak = peakKiB(process.processId());
+    stop(process);
+    return std::pair {ms, peak};
+}
+
+bool haveDisplay(benchmark::State& state)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         state.SkipWithError("DISPLAY is not set");
-        return;
+        return false;
     }
-    QTemporaryDir startDir; // a fresh start directory each time: no day files to load
-    QTemporaryDir configDir;
-    QFile ini(configDir.filePath(QStringLiteral("Tavel.ini")));
-    if (ini.open(QIODevice::WriteOnly))
-        ini.write("[Propri\xE9t\xE9s]\r\napropos=1\r\n");
-    ini.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
+    return true;
+}
 
-    double peak = 0;
+void BM_StartUpAgainstBareWindow(benchmark::State& state)
+{
+    if (!haveDisplay(state))
+        return;
+    const Surroundings where;
+    std::vector<double> tavelMs, bareMs, tavelKiB, bareKiB;
     for (auto _ : state) {
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(startDir.path());
-        QElapsedTimer clock;
-        clock.start();
-        process.start(program, {});
-        if (!process.waitForStarted() || !waitForWindow(title)) {
-            state.SkipWithError("the window did not appear");
+        for (int round = 0; round < Rounds; ++round) {
+            const auto bare
+                = startOnce(where, QStringLiteral(MINIMAL_WINDOW_PROGRAM), QStringLiteral("Minimal"));
+            const auto tavel = startOnce(where, QStringLiteral(TAVEL_PROGRAM), QStringLiteral("Tavel 99"));
+            if (!bare || !tavel) {
+                state.SkipWithError("a window did not appear");
+                return;
+            }
+            bareMs.push_back(bare->first);
+            bareKiB.push_back(bare->second);
+            tavelMs.push_back(tavel->first);
+            tavelKiB.push_back(tavel->second);
+        }
+        state.SetIterationTime(median(tavelMs) / 1000.0);
+    }
+    state.counters["tavel_ms"] = median(tavelMs);
+    state.counters["bare_ms"] = median(bareMs);
+    state.counters["startup_ratio"] = median(tavelMs) / median(bareMs);
+    state.counters["tavel_peak_KiB"] = median(tavelKiB);
+    state.counters["bare_peak_KiB"] = median(bareKiB);
+    state.counters["memory_ratio"] = median(tavelKiB) / median(bareKiB);
+}
+
+// The program's report of a moment, on the boot clock, after the given one.
+std::optional<double> reportedAt(QProcess& process, const QByteArray& what, double after, QByteArray& log)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const QRegularExpression line(QStringLiteral("^\\s*(\\d+\\.\\d+) tavel.timing (.*)$"));
+    while (waited.elapsed() < 5000) {
+        process.waitForReadyRead(50);
+        log += process.readAllStandardError();
+        for (const QByteArray& entry : log.split('\n')) {
+            const auto match = line.match(QString::fromUtf8(entry));
+            if (match.hasMatch() && match.captured(2).toUtf8() == what) {
+                const double at = match.captured(1).toDouble() * 1000.0;
+                if (at >= after)
+                    return at;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Window-relative position of the pad's next-day corner: the pad fills the window below the menu.
+QStringList onNextCorner(const QByteArray& window)
+{
+    const QByteArray geometry = runTool({QStringLiteral("getwindowgeometry"), QString::fromLatin1(window)});
+    const QRegularExpression size(QStringLiteral("Geometry: (\\d+)x(\\d+)"));
+    const auto match = size.match(QString::fromLatin1(geometry));
+    const int menu = match.hasMatch() ? match.captured(2).toInt() - 278 : 20;
+    return {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::fromLatin1(window),
+        QStringLiteral("366"), QString::number(menu + 259)};
+}
+
+// The first page turn of a fresh program: from the click to the sound request. With a pause on
+// the corner before the click (as a hand does), or clicked as soon as the pointer lands.
+std::optional<double> firstTurn(bool pauseOnCorner)
+{
+    Surroundings where;
+    QProcess process;
+    where.prepare(process);
+    process.start(QStringLiteral(TAVEL_PROGRAM), {});
+    const QByteArray window = waitForWindow(QStringLiteral("Tavel 99"));
+    if (window.isEmpty()) {
+        stop(process);
+        return std::nullopt;
+    }
+    QThread::msleep(500);
+    QStringList command = onNextCorner(window);
+    if (pauseOnCorner) {
+        runTool(command);
+        QThread::msleep(300);
+        command.clear();
+    }
+    command << QStringLiteral("click") << QStringLiteral("1");
+    QElapsedTimer now;
+    now.start();
+    const double clickedAt = double(now.msecsSinceReference());
+    runTool(command);
+    QByteArray log;
+    const auto requested = reportedAt(process, "page sound requested", clickedAt, log);
+    stop(process);
+    if (!requested)
+        return std::nullopt;
+    return *requested - clickedAt;
+}
+
+void BM_WakeUpsAndFirstTurn(benchmark::State& state)
+{
+    if (!haveDisplay(state))
+        return;
+    Surroundings where;
+    for (auto _ : state) {
+        // The bare window's own idle wake-ups, the floor of any Qt program.
+        QProcess bare;
+        where.prepare(bare);
+        bare.start(QStringLiteral(MINIMAL_WINDOW_PROGRAM), {});
+        if (waitForWindow(QStringLiteral("Minimal")).isEmpty()) {
+            state.SkipWithError("the bare window did not appear");
             return;
         }
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        QThread::msleep(300); // let the first paint and the timers settle
-        peak = std::max(peak, peakKiB(process.processId()));
-        process.terminate();
-        if (!process.waitForFinished(5000))
-            process.kill();
-        process.waitForFinished(2000);
-    }
-    state.counters["peak_KiB"] = peak;
-}
+        QThread::msleep(1000);
+        const Rates bareIdle = measureSpan(bare.processId());
+        stop(bare);
 
-void BM_TavelStartUp(benchmark::State& state)
-{
-    runProcess(state, QStringLiteral(TAVEL_PROGRAM), QStringLiteral("Tavel 99"));
-}
-void BM_MinimalWindowStartUp(benchmark::State& state)
-{
-    runProcess(state, QStringLiteral(MINIMAL_WINDOW_PROGRAM), QStringLiteral("Minimal"));
+        QProcess process;
+        where.prepare(process);
+        process.start(QStringLiteral(TAVEL_PROGRAM), {});
+        const QByteArray window = waitForWindow(QStringLiteral("Tavel 99"));
+        if (window.isEmpty()) {
+            state.SkipWithError("the main window did not appear");
+            return;
+        }
+        QThread::msleep(SettleMs);
+        const Rates alone = measureSpan(process.processId());
+
+        // "&Aide", "&A propos": the About window, modal, its animations running.
+        runTool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(window)});
+        runTool({QStringLiteral("key"), QStringLiteral("--window"), QString::fromLatin1(window),
+            QStringLiteral("alt+a")});
+        QThread::msleep(300);
+        runTool({QStringLiteral("key"), QStringLiteral("a")});
+        QElapsedTimer aboutClock;
+        aboutClock.start();
+        const QByteArray about = waitForWindow(QStringLiteral("A propos"));
+        const double aboutMs = double(aboutClock.nsecsElapsed()) / 1e6;
+        if (about.isEmpty()) {
+            stop(process);
+            state.SkipWithError("the About window did not appear");
+            return;
+        }
+        QThread::msleep(500);
+        const Rates shown = measureSpan(process.processId());
+
+        // "Cliquez ici" closes it; the program is back to its main window alone.
+        runTool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::fromLatin1(about),
+            QStringLiteral("157"), QStringLiteral("326"), QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(SettleMs);
+        const Rates hidden = measureSpan(process.processId());
+        const double peak = peakKiB(process.processId());
+        stop(process);
+
+        const auto paused = firstTurn(true);
+        const auto straight = firstTurn(false);
+
+        state.counters["bare_idle_wakeups_per_min"] = bareIdle.mainPerMinute;
+        state.counters["idle_wakeups_per_min"] = alone.mainPerMinute;
+        state.counters["idle_wakeups_all_threads_per_min"] = alone.allPerMinute;
+        state.counters["about_shown_wakeups_per_min"] = shown.mainPerMinute;
+        state.counters["about_shown_cpu_pct"] = shown.cpuShare * 100.0;
+        state.counters["about_hidden_wakeups_per_min"] = hidden.mainPerMinute;
+        state.counters["idle_cpu_pct"] = alone.cpuShare * 100.0;
+        state.counters["about_from_menu_ms"] = aboutMs;
+        state.counters["session_peak_KiB"] = peak;
+        state.counters["first_turn_click_to_sound_ms"] = paused.value_or(-1);
+        state.counters["first_turn_no_pause_ms"] = straight.value_or(-1);
+        state.SetIterationTime(1);
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_MinimalWindowStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_TavelStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartUpAgainstBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WakeUpsAndFirstTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -2,6 +2,7 @@
 
 #include "controls/TImageCtrl.h"
 #include "controls/TImageListAccess.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
 #include "platform/core/StoredForm.h"
 #include "platform/gui/Cursors.h"
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -60,8 +62,8 @@ TBmpAnime::TBmpAnime(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     m_timer = new QTimer(this);
-    connect(m_timer, &QTimer::timeout, this, &TBmpAnime::step);
-    updateTimer();
+    connect(m_timer, &QTimer::timeout, this, &TBmpAnime::tick);
+    restartTimer();
     registerFrameClass();
 }
 
@@ -74,6 +76,7 @@ TBmpAnime::~TBmpAnime()
 
 bool TBmpAnime::Active()
 {
+    catchUp(); // the next tick keeps its time
     showFrame(0);
     return m_active;
 }
@@ -82,30 +85,109 @@ void TBmpAnime::setActive(bool active)
 {
     m_active = active;
     showFrame(0);
-    updateTimer();
+    restartTimer();
 }
 
 void TBmpAnime::setAnimationSpeed(int milliseconds)
 {
+    catchUp();
     m_speed = milliseconds;
-    updateTimer();
+    restartTimer();
 }
 
-// A stopped timer and one of interval 0 both deliver no ticks (a 0 ms QTimer would spin).
-void TBmpAnime::updateTimer()
+// Writing Active or AnimationSpeed starts a fresh interval, as restarting a timer does.
+void TBmpAnime::restartTimer()
 {
-    if (m_active && m_speed > 0)
-        m_timer->start(m_speed);
-    else
+    m_phaseStart = platform::steadyMilliseconds();
+    m_timer->stop();
+    updateTimer(isVisible());
+}
+
+// A stopped timer and one of interval 0 both deliver no ticks (a 0 ms QTimer would spin). A
+// hidden control needs no ticks either, except to keep its size with AutoSize when its frames
+// differ in size.
+void TBmpAnime::updateTimer(bool visible)
+{
+    if (!runs() || (!visible && !ticksWhileHidden())) {
         m_timer->stop();
+        return;
+    }
+    if (m_timer->isActive())
+        return;
+    // The first tick comes when the running phase says, then every interval.
+    const qint64 gone = platform::steadyMilliseconds() - m_phaseStart;
+    m_timer->start(int(std::clamp<qint64>(m_speed - gone, 0, m_speed)));
+}
+
+void TBmpAnime::tick()
+{
+    m_phaseStart = platform::steadyMilliseconds();
+    if (m_timer->interval() != m_speed)
+        m_timer->setInterval(m_speed);
+    step();
+}
+
+bool TBmpAnime::ticksWhileHidden() const
+{
+    if (!m_autoSize || m_frames.isEmpty())
+        return false;
+    const QSize first = m_frames.first()->Bmp().size();
+    return std::any_of(m_frames.cbegin(), m_frames.cend(),
+        [&first](const TImageCtrl* f) { return f->Bmp().size() != first; });
+}
+
+// The ticks a stopped timer would have delivered since the phase started.
+qint64 TBmpAnime::ticksOwed() const
+{
+    if (m_timer->isActive() || !runs())
+        return 0;
+    return qMax<qint64>(0, platform::steadyMilliseconds() - m_phaseStart) / m_speed;
+}
+
+// Where that many steps lead from the index: frames deleted behind it wrap to 0 first.
+int TBmpAnime::indexAfter(qint64 ticks) const
+{
+    const qint64 count = m_frames.size();
+    if (ticks == 0)
+        return m_index;
+    if (count == 0)
+        return 0;
+    if (m_index >= count)
+        return int((ticks - 1) % count);
+    return int((m_index + ticks) % count);
+}
+
+void TBmpAnime::catchUp()
+{
+    const qint64 owed = ticksOwed();
+    if (owed == 0)
+        return;
+    m_phaseStart += owed * m_speed;
+    showFrame(indexAfter(owed));
+}
+
+void TBmpAnime::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    catchUp();
+    updateTimer(true);
+}
+
+void TBmpAnime::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A minimized window stays visible: its timer goes on.
+    if (!isVisible())
+        updateTimer(false);
 }
 
 // AutoSize, Stretch and the frame list repaint at once even when nothing changed: writing them
 // is how a caller refreshes the picture. Center alone leaves an unchanged value alone.
 void TBmpAnime::setAutoSize(bool autoSize)
 {
+    catchUp();
     m_autoSize = autoSize;
-    fitToFrame();
+    framesChanged();
     repaint();
 }
 
@@ -145,6 +227,7 @@ void TBmpAnime::setCursorNumber(int number)
 
 void TBmpAnime::step()
 {
+    catchUp();
     advance();
     update();
 }
@@ -158,6 +241,12 @@ void TBmpAnime::showFrame(int index)
 {
     m_index = index;
     fitToFrame();
+}
+
+void TBmpAnime::framesChanged()
+{
+    fitToFrame();
+    updateTimer(isVisible());
 }
 
 // Frames deleted behind the index leave nothing shown, so nothing to fit until the index wraps.
@@ -180,7 +269,7 @@ void TBmpAnime::adoptFrame(TImageCtrl* frame)
 {
     frame->setParent(this);
     // Any frame's new bitmap may be the shown one's.
-    connect(frame, &TImageCtrl::bmpChanged, this, &TBmpAnime::fitToFrame);
+    connect(frame, &TImageCtrl::bmpChanged, this, &TBmpAnime::framesChanged);
 }
 
 QRect TBmpAnime::destinationFor(const QSize& bitmap) const
@@ -202,9 +291,10 @@ void TBmpAnime::paintEvent(QPaintEvent*)
         return;
     }
     // Frames deleted behind the index: nothing to show until the next tick wraps to 0.
-    if (m_index >= m_frames.size())
+    const int index = currentFrameIndex();
+    if (index >= m_frames.size())
         return;
-    const QImage bmp = m_frames[m_index]->Bmp();
+    const QImage bmp = m_frames[index]->Bmp();
     if (bmp.isNull())
         return;
     painter.drawImage(destinationFor(bmp.size()), bmp);
@@ -304,6 +394,7 @@ void TBmpAnime::readState(const platform::StoredObject& entry)
         m_frames.append(frame.release());
     }
     showFrame(0);
+    framesChanged();
 }
 
 QByteArray TBmpAnime::saveToStoredForm()

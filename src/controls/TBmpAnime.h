@@ -22,6 +22,8 @@ struct StoredObject;
 // next one on every tick of a periodic timer. The frames travel with the control's stored form
 // as its child entries. With AutoSize the control takes the size of the shown frame whenever
 // that frame, its bitmap or the list changes; the paint only draws.
+// The timer runs only while the control is visible: a hidden control's frame index is worked out
+// from the time gone by when it is read or shown again, so it reads as if the timer had ticked.
 class TBmpAnime : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool Active READ Active WRITE setActive)
@@ -52,7 +54,7 @@ public:
     void setImageList(const QStringList& captions);
     QStringList imageListCaptions() const;
 
-    int currentFrameIndex() const { return m_index; }
+    int currentFrameIndex() const { return indexAfter(ticksOwed()); }
     const QList<TImageCtrl*>& frames() const { return m_frames; }
 
     // Pointer shape by its number in the platform's cursor table; the number is stored again.
@@ -78,25 +80,36 @@ public:
     void step(); // one timer tick: next frame, then a repaint request
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    friend class TImageListAccess; // creates frames, and has the shown one fitted after changes
+    friend class TImageListAccess; // creates frames, and keeps the index and the size after changes
 
     void advance();
     void showFrame(int index);
     void fitToFrame();
+    void framesChanged();
     TImageCtrl* newFrame(const QString& caption);
     void adoptFrame(TImageCtrl* frame);
-    void updateTimer();
+    void restartTimer();
+    void updateTimer(bool visible);
+    void tick();
+    bool runs() const { return m_active && m_speed > 0; }
+    bool ticksWhileHidden() const;
+    qint64 ticksOwed() const;
+    int indexAfter(qint64 ticks) const;
+    void catchUp();
     QRect destinationFor(const QSize& bitmap) const;
 
     QList<TImageCtrl*> m_frames;
     std::unique_ptr<TImageListAccess> m_view;
-    int m_index = 0;
+    int m_index = 0; // as of m_phaseStart
+    qint64 m_phaseStart = 0; // steady time of the last tick, real or owed
     bool m_autoSize = false;
     bool m_center = false;
     bool m_stretch = false;

@@ -49,8 +49,9 @@ void TImageListAccess::Insert(int i, const QString& caption)
 {
     if (i < 0 || i > m_frames.size())
         throw platform::listIndexError(i);
+    m_owner.catchUp(); // ticks owed so far counted over the old list
     m_frames.insert(i, m_owner.newFrame(caption));
-    m_owner.fitToFrame();
+    m_owner.framesChanged();
 }
 
 int TImageListAccess::Add(const QString& caption)
@@ -63,16 +64,18 @@ int TImageListAccess::Add(const QString& caption)
 void TImageListAccess::Delete(int i)
 {
     checkIndex(i);
+    m_owner.catchUp();
     delete m_frames.takeAt(i);
-    m_owner.fitToFrame();
+    m_owner.framesChanged();
 }
 
 void TImageListAccess::Clear()
 {
+    m_owner.catchUp();
     for (TImageCtrl* frame : std::as_const(m_frames))
         delete frame;
     m_frames.clear();
-    m_owner.fitToFrame();
+    m_owner.framesChanged();
 }
 
 void TImageListAccess::Move(int i, int j)
@@ -82,7 +85,7 @@ void TImageListAccess::Move(int i, int j)
     if (i == j)
         return;
     m_frames.swapItemsAt(i, j);
-    m_owner.fitToFrame();
+    m_owner.framesChanged();
 }
 
 void TImageListAccess::Exchange(int i, int j)

@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/TextLines.h"
 
 #include <QDate>
@@ -138,7 +139,8 @@ QString dayFilePath(
 
 QString findDayFile(const QString& path)
 {
-    if (QFileInfo::exists(path))
+    // A link counts as there, dangling or not: it is reported, never taken for a missing day.
+    if (platform::entryKind(path, platform::Links::Refuse) != platform::EntryKind::Missing)
         return path;
     const QString folder = directoryOf(path);
     const QString wanted = path.mid(path.lastIndexOf(u'/') + 1);
@@ -191,6 +193,7 @@ uint32_t daysWithNotes(const QString& directory, const QString& extension, int y
 
 void PurgeOldNotes(const QString& directory, const QString& extension, int destroyDelay)
 {
+    platform::removeSaveLeftovers(directory.isEmpty() ? QStringLiteral("/") : directory);
     const FolderIndex folder(directory);
     QString current = PriorDate(todayText(), 365);
     QString limit = PriorDate(todayText(), destroyDelay);

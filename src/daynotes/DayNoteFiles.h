@@ -35,12 +35,13 @@ struct DayPage {
 };
 
 // Reads both files of a day before returning anything, so a failure leaves the caller's copy
-// alone. A missing file gives empty lines. Fails with ConvertError or FileOpenError.
+// alone. A missing file gives empty lines. Fails with ConvertError or FileOpenError, also for a
+// day file that is a link, a pipe, a device or a folder, or larger than kDayFileMaxBytes.
 DayPage loadDayPage(const QString& directory, const QString& extension, const QString& dateText);
 
 // Replaces the notes file, then the hour file, each atomically; always writes both, even
-// empty. Fails with ConvertError, FileCreateError or WriteError (a failing notes file leaves
-// the hour file unwritten).
+// empty; never writes through a link. Fails with ConvertError, FileCreateError or WriteError (a failing notes
+// file leaves the hour file unwritten).
 void saveDayPage(
     const QString& directory, const QString& extension, const QString& dateText, const DayPage& page);
 
@@ -51,7 +52,7 @@ uint32_t daysWithNotes(const QString& directory, const QString& extension, int y
 
 // Deletes the files of the days from 365 days before today up to destroyDelay + 1 days before
 // today, in any letter case; failed deletions are skipped and logged. Nothing happens for
-// destroyDelay 365.
+// destroyDelay 365. The leftovers of interrupted saves go first, whatever destroyDelay.
 void PurgeOldNotes(const QString& directory, const QString& extension, int destroyDelay);
 
 } // namespace daynotes

@@ -38,6 +38,8 @@ DayKeeper::DayKeeper(TCalendarPad* pad, PadEditors* editors)
     // Each key restarts the pause, so fast typing saves nothing until it stops.
     editors->setTypingHook([this] { m_pause.start(); });
     editors->setStoredHook([this] {
+        // The files hold the page again: a later failure is news.
+        m_failureShown = false;
         m_pause.stop();
         watchDay();
     });
@@ -127,7 +129,7 @@ void DayKeeper::followDisk()
 void DayKeeper::resolveConflict(const daynotes::DayPage& disk)
 {
     const QScopedValueRollback asking(m_asking, true);
-    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+    QMessageBox box(QMessageBox::Question, platform::applicationTitle(),
         QStringLiteral("Les notes de ce jour ont été modifiées sur le disque par un autre programme.\n"
                        "Quel texte voulez-vous garder ?"),
         QMessageBox::NoButton, m_pad->window());

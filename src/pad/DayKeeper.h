@@ -24,6 +24,9 @@ public:
     // Saves what was typed since the last save. A failure is shown only once until a save
     // succeeds again; the next pause tries again. Returns whether the files now hold the page.
     bool saveEdits();
+    // The pad's own save of the same edits failed and was reported: the pauses after it retry
+    // without a box of their own, until a save succeeds.
+    void failureReported() { m_failureShown = true; }
 
     // Compares the day's files with what was last loaded or saved: the page follows them when
     // nothing is typed, otherwise the user chooses which to keep.

@@ -1,21 +1,32 @@
 #include "pad/PadEditors.h"
 
 #include "pad/PagePainter.h"
+#include "platform/core/Errors.h"
 #include "platform/gui/Fonts.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 constexpr int kMemoMaxChars = 32000;
 constexpr int kHourFieldMaxChars = 255;
+// Longer lines cannot have been typed.
+constexpr qsizetype kLongLine = kMemoMaxChars;
+
+const QString kMemoFullText = QStringLiteral("Le mémo est plein : 32 000 caractères au plus.");
+const QString kUnreadableDayText
+    = QStringLiteral("Les notes de ce jour n'ont pas pu être lues : rien n'y sera enregistré.");
 
 void setTextColor(QWidget* editor, const QColor& color)
 {
@@ -67,6 +78,7 @@ PadEditors::PadEditors(QWidget* pad)
         QLineEdit* field = makeHourField(pad, i);
         m_hourFields[static_cast<size_t>(i - 1)] = field;
         connect(field, &QLineEdit::textChanged, this, &PadEditors::noteTyping);
+        connect(field, &QLineEdit::textEdited, this, [this, field] { limitHourField(field); });
         QWidget::setTabOrder(previous, field);
         previous = field;
     }
@@ -93,11 +105,24 @@ void PadEditors::noteTyping()
 
 void PadEditors::load(const QString& directory, const QString& extension, const QString& date)
 {
-    fill(daynotes::loadDayPage(directory, extension, date));
+    daynotes::DayPage page;
+    try {
+        page = daynotes::loadDayPage(directory, extension, date);
+    } catch (const platform::Error&) {
+        // Saved text belongs to a day already on disk and would be written over this one by the
+        // next save: it goes. Typed text not yet saved is the user's work, and stays.
+        if (!m_unsavedEdits)
+            lockUnreadableDay();
+        throw;
+    }
+    fill(page);
 }
 
 void PadEditors::save(const QString& directory, const QString& extension, const QString& date)
 {
+    // Nothing here came from the day's files: writing it would replace what they hold.
+    if (m_dayUnreadable)
+        return;
     const daynotes::DayPage page {memoLines(), hourTexts()};
     daynotes::saveDayPage(directory, extension, date, page);
     m_stored = page;
@@ -108,6 +133,13 @@ void PadEditors::save(const QString& directory, const QString& extension, const 
 
 void PadEditors::reloadIfChanged(const QString& directory, const QString& extension, const QString& date)
 {
+    if (m_dayUnreadable) {
+        try {
+            fill(daynotes::loadDayPage(directory, extension, date));
+        } catch (const platform::Error&) {
+        }
+        return;
+    }
     const daynotes::DayPage page = daynotes::loadDayPage(directory, extension, date);
     if (page.notes == memoLines() && page.hours == hourTexts()) {
         m_stored = page;
@@ -121,13 +153,71 @@ void PadEditors::reloadIfChanged(const QString& directory, const QString& extens
 void PadEditors::fill(const daynotes::DayPage& page)
 {
     const QScopedValueRollback filling(m_filling, true);
-    m_memo->setPlainText(page.notes.isEmpty() ? QString() : page.notes.join(u'\n') + u'\n');
-    for (int i = 1; i <= daynotes::kHourCount; ++i)
-        hourField(i)->setText(page.hours.value(i - 1));
+    m_dayUnreadable = false;
+    m_memo->setReadOnly(false);
+    m_memo->setPlaceholderText(QString());
+    m_memo->setPlainText(page.notes.isEmpty() ? QString() : memoText(page.notes));
+    for (int i = 1; i <= daynotes::kHourCount; ++i) {
+        QLineEdit* field = hourField(i);
+        const QString text = page.hours.value(i - 1);
+        // A longer stored entry stays whole; the limit is for typing.
+        field->setMaxLength(std::max(kHourFieldMaxChars, static_cast<int>(text.size())));
+        field->setText(text);
+        field->setReadOnly(false);
+    }
     m_stored = page;
     m_unsavedEdits = false;
     if (m_storedHook)
         m_storedHook();
+}
+
+QString PadEditors::memoText(const QStringList& notes) const
+{
+    // A line far longer than the memo is broken here where the memo would wrap it, as the next
+    // save would anyway: the memo then lays out only the lines in view instead of the whole
+    // paragraph at every change.
+    QString text;
+    std::optional<Wrap> wrap;
+    for (const QString& line : notes) {
+        if (line.size() <= kLongLine) {
+            text += line;
+            text += u'\n';
+            continue;
+        }
+        if (!wrap)
+            wrap = memoWrap();
+        for (const QString& part : wrapParagraph(line, *wrap)) {
+            text += part;
+            text += u'\n';
+        }
+    }
+    return text;
+}
+
+void PadEditors::lockUnreadableDay()
+{
+    const QScopedValueRollback filling(m_filling, true);
+    m_dayUnreadable = true;
+    m_memo->clear();
+    m_memo->setReadOnly(true);
+    m_memo->setPlaceholderText(kUnreadableDayText);
+    for (QLineEdit* field : m_hourFields) {
+        field->clear();
+        field->setReadOnly(true);
+    }
+    m_stored = {{}, QStringList(daynotes::kHourCount)};
+    m_unsavedEdits = false;
+    // Watched from here on: once the files are mended, the page follows them.
+    if (m_storedHook)
+        m_storedHook();
+}
+
+void PadEditors::limitHourField(QLineEdit* field)
+{
+    // A loaded entry longer than the limit may be shortened, never lengthened again.
+    const int limit = std::max(kHourFieldMaxChars, static_cast<int>(field->text().size()));
+    if (limit < field->maxLength())
+        field->setMaxLength(limit);
 }
 
 // -- the memo -----------------------------------------------------------------------------
@@ -146,30 +236,68 @@ void PadEditors::limitMemoLength(int position, int added)
     cursor.setPosition(position + added - cut);
     cursor.setPosition(position + added, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    // Keys that do nothing would look like a hung window.
+    QApplication::beep();
+    const QRect caret = m_memo->cursorRect();
+    QToolTip::showText(m_memo->viewport()->mapToGlobal(caret.bottomLeft()), kMemoFullText, m_memo);
+}
+
+PadEditors::Wrap PadEditors::memoWrap() const
+{
+    // As the memo's document layout wraps: at the editor's width less the document margins.
+    // Measured here, it also works while the memo has never been shown.
+    const QTextDocument* document = m_memo->document();
+    const qreal width = m_memo->viewport()->isVisible() ? m_memo->viewport()->width() : m_memo->width();
+    Wrap wrap {document->defaultFont(), document->defaultTextOption(),
+        std::max<qreal>(1, width - 2 * document->documentMargin())};
+    wrap.option.setWrapMode(m_memo->wordWrapMode());
+    return wrap;
+}
+
+QStringList PadEditors::wrapParagraph(const QString& text, const Wrap& wrap)
+{
+    // Laid out a piece at a time: a long run without a break costs the text layout a scan to its
+    // end for every line, which made one 1 MiB word take minutes. A line never depends on text
+    // beyond the next, so every line of a piece but its last (which the piece's end may have cut
+    // short) is the memo's own; the next piece starts where that last line did.
+    constexpr qsizetype kPiece = 1024;
+    QStringList lines;
+    qsizetype start = 0;
+    for (;;) {
+        const bool lastPiece = text.size() - start <= kPiece;
+        const QString piece = text.mid(start, lastPiece ? -1 : kPiece);
+        QList<std::pair<int, int>> found;
+        QTextLayout layout(piece, wrap.font);
+        layout.setTextOption(wrap.option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(wrap.lineWidth);
+            found.append({line.textStart(), line.textLength()});
+        }
+        layout.endLayout();
+        const qsizetype keep = lastPiece || found.size() < 2 ? found.size() : found.size() - 1;
+        for (qsizetype i = 0; i < keep; ++i)
+            lines.append(piece.mid(found[i].first, found[i].second));
+        if (lastPiece)
+            return lines;
+        start += keep == found.size() ? piece.size() : found.last().first;
+    }
 }
 
 QStringList PadEditors::memoLines() const
 {
-    // The memo's visual lines, laid out exactly as its document layout does (at the editor's
-    // width less the document margins), so every wrap point becomes a line break. Laying
-    // out here also works while the memo has never been shown.
-    const QTextDocument* document = m_memo->document();
-    const qreal width = m_memo->viewport()->isVisible() ? m_memo->viewport()->width() : m_memo->width();
-    const qreal lineWidth = std::max<qreal>(1, width - 2 * document->documentMargin());
-    QTextOption option = document->defaultTextOption();
-    option.setWrapMode(m_memo->wordWrapMode());
-
+    // The memo's visual lines, so every wrap point becomes a line break.
+    const Wrap wrap = memoWrap();
+    const QFontMetricsF metrics(wrap.font);
     QStringList lines;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = m_memo->document()->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
-        QTextLayout layout(text, document->defaultFont());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(lineWidth);
-            lines.append(text.mid(line.textStart(), line.textLength()));
-        }
-        layout.endLayout();
+        // Most lines fit, and measuring one is cheaper than laying it out (tabs go to tab stops).
+        if (text.size() < 512 && !text.contains(u'\t')
+            && metrics.horizontalAdvance(text) < wrap.lineWidth - 1)
+            lines.append(text);
+        else
+            lines.append(wrapParagraph(text, wrap));
     }
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();

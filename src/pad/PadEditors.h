@@ -2,8 +2,10 @@
 
 #include "daynotes/DayNoteFiles.h"
 
+#include <QFont>
 #include <QObject>
 #include <QStringList>
+#include <QTextOption>
 
 #include <array>
 #include <functional>
@@ -27,12 +29,17 @@ public:
 
     // Whether the editors hold text typed since the last load or save.
     bool hasUnsavedEdits() const { return m_unsavedEdits; }
+    // Whether the last load failed over saved text: the editors are then empty and read-only,
+    // and saving writes nothing, so another day's text never lands in that day's files.
+    bool dayUnreadable() const { return m_dayUnreadable; }
 
-    // Both read or write the two files whole and throw platform::Error; a failure leaves the
-    // editors as they were.
+    // Both read or write the two files whole and throw platform::Error. A failing save leaves
+    // the editors as they were; so does a failing load over unsaved typing, while one over
+    // saved text empties and locks them (dayUnreadable()).
     void load(const QString& directory, const QString& extension, const QString& date);
     void save(const QString& directory, const QString& extension, const QString& date);
     // Refilling unchanged editors would only move the cursor the user just clicked into place.
+    // An unreadable day is tried again quietly: its failure has been told.
     void reloadIfChanged(const QString& directory, const QString& extension, const QString& date);
 
     // What the day's files held at the last load or save: a page on disk that differs from it
@@ -46,15 +53,26 @@ public:
     void setStoredHook(std::function<void()> hook) { m_storedHook = std::move(hook); }
 
 private:
+    struct Wrap {
+        QFont font;
+        QTextOption option;
+        qreal lineWidth;
+    };
+    Wrap memoWrap() const;
+    static QStringList wrapParagraph(const QString& text, const Wrap& wrap);
+    QString memoText(const QStringList& notes) const;
     QStringList memoLines() const;
     QStringList hourTexts() const;
     void fill(const daynotes::DayPage& page);
+    void lockUnreadableDay();
     void limitMemoLength(int position, int added);
+    void limitHourField(QLineEdit* field);
     void noteTyping();
 
     QPlainTextEdit* m_memo = nullptr;
     std::array<QLineEdit*, daynotes::kHourCount> m_hourFields {};
     bool m_unsavedEdits = false;
+    bool m_dayUnreadable = false;
     daynotes::DayPage m_stored {{}, QStringList(daynotes::kHourCount)};
     std::function<void()> m_typed;
     std::function<void()> m_storedHook;

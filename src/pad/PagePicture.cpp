@@ -1,13 +1,22 @@
 #include "pad/PagePicture.h"
 
+#include "platform/gui/Pictures.h"
+
 #include <QImage>
 
 PagePicture::PagePicture()
-    : m_builtIn(QStringLiteral(":/art/CalendarPad_.png"))
-    , m_sharpBuiltIn(QStringLiteral(":/art/CalendarPad_@2x.png"))
+    : m_builtIn(platform::pngPicture(QStringLiteral(":/art/CalendarPad_.png")))
     , m_background(m_builtIn)
 {
-    m_sharpBuiltIn.setDevicePixelRatio(2.0);
+}
+
+const QPixmap& PagePicture::sharpBuiltIn() const
+{
+    if (!m_sharpBuiltIn) {
+        m_sharpBuiltIn.emplace(platform::pngPicture(QStringLiteral(":/art/CalendarPad_@2x.png")));
+        m_sharpBuiltIn->setDevicePixelRatio(2.0);
+    }
+    return *m_sharpBuiltIn;
 }
 
 void PagePicture::setBackground(const QPixmap& picture)
@@ -21,10 +30,10 @@ void PagePicture::setBackground(const QPixmap& picture)
 
 QPixmap PagePicture::forRatio(qreal devicePixelRatio) const
 {
-    const bool sharp = devicePixelRatio >= 1.5 && !m_sharpBuiltIn.isNull();
+    const bool sharp = devicePixelRatio >= 1.5 && !sharpBuiltIn().isNull();
     if (m_background.isNull())
-        return sharp ? m_sharpBuiltIn : m_builtIn;
+        return sharp ? sharpBuiltIn() : m_builtIn;
     if (sharp && m_backgroundIsBuiltIn)
-        return m_sharpBuiltIn;
+        return sharpBuiltIn();
     return m_background;
 }

@@ -2,6 +2,8 @@
 
 #include <QPixmap>
 
+#include <optional>
+
 // The picture behind the page: the pad's Background, or the built-in picture when Background is
 // empty. The built-in picture has a sharper twin for high-density screens, used wherever it is
 // shown, however it was set (constructor, stored form).
@@ -17,6 +19,10 @@ public:
     QPixmap forRatio(qreal devicePixelRatio) const;
 
 private:
-    QPixmap m_builtIn, m_sharpBuiltIn, m_background;
+    // Read on first demand: most screens never need it, and it is four times the pixels.
+    const QPixmap& sharpBuiltIn() const;
+
+    QPixmap m_builtIn, m_background;
+    mutable std::optional<QPixmap> m_sharpBuiltIn;
     bool m_backgroundIsBuiltIn = true;
 };

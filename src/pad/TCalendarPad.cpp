@@ -18,6 +18,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/MinuteTick.h"
+#include "platform/core/RegularFile.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
@@ -56,7 +57,7 @@ TCalendarPad::TCalendarPad(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    const QString workingDirectory = QDir::currentPath();
+    const QString workingDirectory = platform::workingDirectory();
     setFixedSize(kPadWidth, kPadHeight);
     setFont(platform::fontOf(kPageFamily, platform::pixelsForPoints(8)));
 
@@ -391,8 +392,11 @@ void TCalendarPad::saveBeforeLeaving()
     try {
         SaveDay();
     } catch (const platform::Error& error) {
-        if (hasUnsavedEdits())
+        if (hasUnsavedEdits()) {
+            // Every caller reports it, or asks with it: one failure, one box.
+            m_keeper->failureReported();
             throw;
+        }
         qCWarning(platform::lcTavel).noquote() << "Nothing typed, so nothing lost:" << error.message();
     }
 }
@@ -507,6 +511,13 @@ void TCalendarPad::mouseMoveEvent(QMouseEvent* event)
     const QPoint position = event->position().toPoint();
     const QPoint globalPosition = event->globalPosition().toPoint();
     platform::reportErrors([&] { trackPointer(position, globalPosition); });
+    // The sound player is loaded on the way to the first page turn, not at start-up: once the
+    // pointer is on a corner it has the time until the release to get ready.
+    const bool onCorner = m_pointerZone == PadZone::PriorCorner || m_pointerZone == PadZone::NextCorner;
+    if (onCorner && m_soundEffect && !m_soundPrepared) {
+        m_soundPrepared = true;
+        QTimer::singleShot(0, this, [] { platform::prepareSound(); });
+    }
     QWidget::mouseMoveEvent(event);
 }
 
@@ -593,9 +604,10 @@ bool TCalendarPad::event(QEvent* event)
         setMouseTracking(true);
         break;
     case QEvent::WindowDeactivate:
-        // Leaving the program for another one saves what was typed; a box or dialog of our own
-        // taking the activation does not (its opener saved or reported already).
-        if (QApplication::activeModalWidget() == nullptr)
+        // Leaving the program for another one, or minimizing it, saves what was typed; a box or
+        // dialog of our own taking the activation does not (its opener saved or reported
+        // already), nor a window being hidden (closing has its own save).
+        if (QApplication::activeModalWidget() == nullptr && !window()->isHidden())
             m_keeper->saveEdits();
         break;
     case QEvent::ToolTip: {

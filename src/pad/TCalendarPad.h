@@ -183,6 +183,7 @@ private:
     QString m_date, m_extensionFile, m_directory, m_soundFileName;
     int m_startTime = 8, m_destroyDelay = 10;
     bool m_showHint = false, m_soundEffect = true;
+    bool m_soundPrepared = false; // asked once the pointer first reached a turning corner
 
     // What the page shows, worked out from the properties and the clock.
     PageTexts m_texts;

@@ -4,6 +4,7 @@
 #include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/HelpViewer.h"
@@ -23,6 +24,7 @@
 #include <QSessionManager>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QTimer>
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
@@ -84,7 +86,8 @@ void TForm1::FormCreate(QObject*)
         layout()->activate();
         platform::centreOnScreenByFrame(this);
 
-        m_startDirectory = QDir::currentPath();
+        // A deleted start folder gives "./": names then stay inside it instead of landing in "/".
+        m_startDirectory = platform::workingDirectory();
         if (!m_startDirectory.endsWith(QLatin1Char('/')))
             m_startDirectory += QLatin1Char('/');
         CP->setDirectory(m_startDirectory);
@@ -103,12 +106,14 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormShow(QObject*)
 {
+    // Each step runs on its own: whatever fails is told, and the page is today all the same.
+    platform::reportErrors([this] { platform::checkWritableDirectory(m_startDirectory); });
     platform::reportErrors([this] {
         if (m_about)
             m_about->loadSetting();
-        CP->PurgeOldNotes();
-        CP->setDate(platform::formatDateText(platform::today()));
     });
+    platform::reportErrors([this] { CP->PurgeOldNotes(); });
+    platform::reportErrors([this] { CP->setDate(platform::formatDateText(platform::today())); });
 }
 
 void TForm1::FormCloseQuery(QObject*, bool& CanClose)
@@ -200,7 +205,10 @@ void TForm1::endOnSignal(int signalNumber)
     // Nobody is there to answer a box: failures go to the log, and the exit status tells.
     int status = 0;
     try {
-        CP->SaveDay();
+        // Unchanged editors are already on disk, and before the first load they are empty: saving
+        // them then would wipe the day's notes.
+        if (CP->hasUnsavedEdits())
+            CP->SaveDay();
     } catch (const platform::Error& error) {
         status = 1;
         qCWarning(platform::lcTavel).nospace()
@@ -215,7 +223,10 @@ void TForm1::endOnSignal(int signalNumber)
     }
     m_closeApproved = true;
     // Ends every loop, a box's or dialog's included; no close sequence runs, so no About window.
+    // A box up before the main loop started (a failed load at show) is such a loop: the main
+    // loop then starts afresh, and the queued exit ends it.
     QCoreApplication::exit(status);
+    QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
 }
 
 void TForm1::File1Click(QObject*)

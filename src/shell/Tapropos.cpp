@@ -7,6 +7,7 @@
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/Pictures.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowFrame.h"
 #include "shell/DownloadPage.h"
@@ -24,14 +25,15 @@ const QString Tapropos::ContactAddress = QStringLiteral("contact@tavel99.example
 const QString Tapropos::FreeUseLine
     = QStringLiteral("Ce logiciel est gratuit : vous pouvez l'utiliser et le donner librement.");
 
-Tapropos::Tapropos(QWidget* parent)
+Tapropos::Tapropos(QWidget* parent, Contents contents)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("apropos"));
     setWindowTitle(QStringLiteral("A propos"));
     // The frame around the client area is the window manager's; the classic frame of 322 x 408
-    // left this much inside.
-    resize(ClientWidth, ClientHeight);
+    // left this much inside. Fixed, as the controls stand at fixed places: a window manager then
+    // offers no maximise button.
+    setFixedSize(ClientWidth, ClientHeight);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
@@ -39,8 +41,24 @@ Tapropos::Tapropos(QWidget* parent)
     setAutoFillBackground(true);
     setFont(platform::fontOf(QStringLiteral("MS Sans Serif"), 11));
 
-    buildControls();
+    if (contents == Contents::Built)
+        buildControls();
     FormCreate(this);
+}
+
+void Tapropos::build()
+{
+    if (isBuilt())
+        return;
+    buildControls();
+    afficher->setChecked(m_ticked);
+}
+
+void Tapropos::setVisible(bool visible)
+{
+    if (visible)
+        build();
+    QDialog::setVisible(visible);
 }
 
 Tapropos::~Tapropos() = default;
@@ -129,7 +147,7 @@ void Tapropos::buildControls()
 
     tf2 = new QLabel(this);
     tf2->setObjectName(QStringLiteral("tf2"));
-    tf2->setPixmap(QPixmap(QStringLiteral(":/art/CliquezIci.png")));
+    tf2->setPixmap(platform::pngPicture(QStringLiteral(":/art/CliquezIci.png")));
     tf2->move(69, 310);
     tf2->resize(tf2->pixmap().isNull() ? QSize(176, 32) : tf2->pixmap().deviceIndependentSize().toSize());
     tf2->setCursor(hand);
@@ -168,18 +186,20 @@ void Tapropos::showModal()
 
 bool Tapropos::isTicked() const
 {
-    return afficher->isChecked();
+    return isBuilt() ? afficher->isChecked() : m_ticked;
 }
 
 void Tapropos::setTicked(bool ticked)
 {
-    afficher->setChecked(ticked);
+    m_ticked = ticked;
+    if (isBuilt())
+        afficher->setChecked(ticked);
 }
 
 void Tapropos::loadSetting()
 {
     const platform::IniFile settings(platform::settingsFilePath());
-    afficher->setChecked(settings.readBool(SettingsSection, SettingsKey, false));
+    setTicked(settings.readBool(SettingsSection, SettingsKey, false));
 }
 
 void Tapropos::saveSetting() const
@@ -187,9 +207,9 @@ void Tapropos::saveSetting() const
     platform::IniFile settings(platform::settingsFilePath());
     // Written only when the value changes: a file that cannot be written then troubles no one
     // who leaves the box alone.
-    if (settings.readBool(SettingsSection, SettingsKey, false) == afficher->isChecked())
+    if (settings.readBool(SettingsSection, SettingsKey, false) == isTicked())
         return;
-    settings.writeBool(SettingsSection, SettingsKey, afficher->isChecked());
+    settings.writeBool(SettingsSection, SettingsKey, isTicked());
 }
 
 void Tapropos::tf2Click(QObject*)

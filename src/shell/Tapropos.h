@@ -10,12 +10,15 @@ class TMagicLabel;
 class TSpecialLabel;
 
 // The About window: created hidden at start, shown modally from the menu and at exit. Its
-// check box is the program's one setting, kept in the settings file between runs.
+// check box is the program's one setting, kept in the settings file between runs. The program
+// creates it with its controls deferred: they are built when the window is first shown, and
+// until then the setting is kept aside, so the start pays for none of its pictures and fonts.
 class Tapropos : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tapropos(QWidget* parent = nullptr);
+    enum class Contents { Built, OnFirstShow };
+    explicit Tapropos(QWidget* parent = nullptr, Contents contents = Contents::Built);
     ~Tapropos() override;
 
     static constexpr int ClientWidth = 314;
@@ -31,6 +34,10 @@ public:
     // changes (throws platform::IniWriteError when the file cannot be written).
     void loadSetting();
     void saveSetting() const;
+
+    bool isBuilt() const { return afficher != nullptr; }
+    // Builds the controls now if they are still deferred.
+    void build();
 
     void FormCreate(QObject* Sender);
     void tf2Click(QObject* Sender);
@@ -58,6 +65,7 @@ public:
 public slots:
     // "Cliquez ici" is the only way out: Escape and the window manager's close do nothing.
     void reject() override;
+    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,4 +73,6 @@ protected:
 
 private:
     void buildControls();
+
+    bool m_ticked = false; // the check box's state while it is not built
 };

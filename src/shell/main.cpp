@@ -1,7 +1,9 @@
 #include "platform/core/ExitSignals.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/gui/CaretRest.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Pictures.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
@@ -37,15 +39,16 @@ int main(int argc, char* argv[])
     platform::setApplicationTitle(QStringLiteral("Tavel 99"));
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/art/icon%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(platform::pngPicture(QStringLiteral(":/art/icon%1.png").arg(size)));
     QApplication::setWindowIcon(icon);
 
     TForm1 form;
-    Tapropos about;
+    Tapropos about(nullptr, Tapropos::Contents::OnFirstShow);
     form.setAboutWindow(&about);
     QObject::connect(&instance, &platform::SingleInstance::comeForwardRequested, &form, &TForm1::comeForward);
     QObject::connect(&exitSignals, &platform::ExitSignals::received, &form, &TForm1::endOnSignal);
 
+    const platform::CaretRest caretRest;
     form.show();
     return app.exec();
 }

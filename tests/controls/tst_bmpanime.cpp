@@ -1,6 +1,7 @@
 #include "controls/TBmpAnime.h"
 #include "controls/TImageCtrl.h"
 #include "controls/TImageListAccess.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
 #include "platform/core/StoredForm.h"
 
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 
 #include "WidgetProbe.h"
@@ -50,6 +52,24 @@ QList<int> frameOrder(const TBmpAnime& anime)
     for (const TImageCtrl* frame : anime.frames())
         order.append(frame->Bmp().isNull() ? -1 : int(frame->Bmp().pixel(0, 0) & 0xFFFFFF) - 1);
     return order;
+}
+
+// The animations' steady clock, moved by hand.
+struct HandClock {
+    qint64 now = 1000;
+    HandClock()
+    {
+        platform::setSteadyClockForTesting([this] { return now; });
+    }
+    ~HandClock() { platform::setSteadyClockForTesting({}); }
+    HandClock(const HandClock&) = delete;
+    HandClock& operator=(const HandClock&) = delete;
+};
+
+bool ticking(const TBmpAnime& anime)
+{
+    const auto* timer = anime.findChild<QTimer*>();
+    return timer && timer->isActive();
 }
 
 QByteArray resource(const QString& path)
@@ -241,6 +261,91 @@ private slots:
         anime.setActive(true);
         QTest::qWait(40);
         QCOMPARE(anime.currentFrameIndex(), 0);
+    }
+
+    // Nobody sees a hidden animation: no timer runs, yet it reads as if the timer had ticked.
+    void hiddenIndexFollowsTheClock_data()
+    {
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<qint64>("elapsed");
+        QTest::addColumn<int>("index");
+        QTest::newRow("just short of a tick") << 3 << qint64(49) << 0;
+        QTest::newRow("one tick") << 3 << qint64(50) << 1;
+        QTest::newRow("wraps after the last frame") << 3 << qint64(150) << 0;
+        QTest::newRow("a day hidden") << 36 << qint64(86'400'050) << 1;
+        QTest::newRow("empty list") << 0 << qint64(500) << 0;
+    }
+    void hiddenIndexFollowsTheClock()
+    {
+        QFETCH(int, frames);
+        QFETCH(qint64, elapsed);
+        QFETCH(int, index);
+        HandClock clock;
+        QWidget window;
+        auto* anime = new TBmpAnime(&window);
+        for (int i = 0; i < frames; ++i)
+            anime->ImageList()->Add(QString::number(i));
+        anime->setAnimationSpeed(50);
+        QVERIFY(!ticking(*anime));
+        clock.now += elapsed;
+        QCOMPARE(anime->currentFrameIndex(), index);
+
+        // Shown, the timer takes over from that frame; hidden again, the clock does.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(ticking(*anime));
+        QCOMPARE(anime->currentFrameIndex(), index);
+        window.hide();
+        QVERIFY(!ticking(*anime));
+        clock.now += 50;
+        QCOMPARE(anime->currentFrameIndex(), frames ? (index + 1) % frames : 0);
+    }
+
+    void hiddenControlKeepsTheTickingRules()
+    {
+        HandClock clock;
+        TBmpAnime anime;
+        fillABC(anime);
+        anime.setAnimationSpeed(50);
+        clock.now += 70;
+        QCOMPARE(anime.currentFrameIndex(), 1);
+        // Reading Active sends it to frame 0; the next tick still comes at 100.
+        QVERIFY(anime.Active());
+        QCOMPARE(anime.currentFrameIndex(), 0);
+        clock.now += 30;
+        QCOMPARE(anime.currentFrameIndex(), 1);
+        // A manual step adds one to the ticks owed.
+        anime.step();
+        QCOMPARE(anime.currentFrameIndex(), 2);
+        // Stopped: frame 0, however long it waits; restarted: a fresh interval.
+        anime.setActive(false);
+        clock.now += 500;
+        QCOMPARE(anime.currentFrameIndex(), 0);
+        anime.setActive(true);
+        clock.now += 49;
+        QCOMPARE(anime.currentFrameIndex(), 0);
+        clock.now += 1;
+        QCOMPARE(anime.currentFrameIndex(), 1);
+        // Frames removed while hidden count from where the ticks had led.
+        clock.now += 50; // frame 2
+        anime.ImageList()->Delete(2);
+        QCOMPARE(anime.currentFrameIndex(), 2);
+        clock.now += 50; // past the end: back to 0
+        QCOMPARE(anime.currentFrameIndex(), 0);
+    }
+
+    // With AutoSize, frames of different sizes change the control's size at each tick: that
+    // must go on while hidden, so the timer does.
+    void autoSizeWithUnevenFramesTicksWhileHidden()
+    {
+        TBmpAnime anime;
+        fillABC(anime);
+        anime.setAutoSize(true);
+        QVERIFY(!ticking(anime));
+        anime.ImageList()->Objects(1)->setBmp(solid({4, 3}, 0x123456));
+        QVERIFY(ticking(anime));
+        anime.setAutoSize(false);
+        QVERIFY(!ticking(anime));
     }
 
     void emptyAnimationShowsOutlinedWhiteBox()

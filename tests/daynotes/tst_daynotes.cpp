@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using daynotes::DayFile;
 using daynotes::DayPage;
 
@@ -46,6 +48,8 @@ private slots:
     void unwritableFileReportsAndKeepsOldCopy();
     void unreadableFileReportsBeforeReturningAnything();
     void crashBeforeRenameLeavesOldCopyWhole();
+    void hostileDayFile_data();
+    void hostileDayFile();
     void purgeWindow_data();
     void purgeWindow();
     void purgeReachesEverySpelling();
@@ -237,7 +241,9 @@ void TstDayNotes::unwritableFileReportsAndKeepsOldCopy()
         daynotes::saveDayPage(dir.path(), "tav", "06/03/1998", {{"nouveau"}, {}});
         QFAIL("no error");
     } catch (const platform::FileCreateError& error) {
-        QCOMPARE(error.message(), "Ne peut créer le fichier " + dir.filePath("060398T.tav"));
+        QCOMPARE(error.message(),
+            "Ne peut créer le fichier " + dir.filePath("060398T.tav")
+                + "\nC'est un dossier, pas un fichier ordinaire.");
     }
     QCOMPARE(readBytes(dir.filePath("060398N.tav")), QByteArray("nouveau\r\n"));
     QVERIFY(QFileInfo(dir.filePath("060398T.tav")).isDir());
@@ -253,7 +259,9 @@ void TstDayNotes::unreadableFileReportsBeforeReturningAnything()
         daynotes::loadDayPage(dir.path(), "tav", "06/03/1998");
         QFAIL("no error");
     } catch (const platform::FileOpenError& error) {
-        QCOMPARE(error.message(), "Ne peut ouvrir le fichier " + dir.filePath("060398T.tav"));
+        QCOMPARE(error.message(),
+            "Ne peut ouvrir le fichier " + dir.filePath("060398T.tav")
+                + "\nC'est un dossier, pas un fichier ordinaire.");
     }
 }
 
@@ -277,6 +285,84 @@ void TstDayNotes::crashBeforeRenameLeavesOldCopyWhole()
     QCOMPARE(readBytes(dir.filePath("060398N.tav")), oldNotes);
     QCOMPARE(readBytes(dir.filePath("060398T.tav")), oldHours);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+
+    // The temporary left behind is never read as a day, and the next purge removes it even
+    // when it keeps every day; a folder that merely looks like one stays.
+    const auto leftovers
+        = [&] { return QDir(dir.path()).entryList({".tavel-save-*"}, QDir::AllEntries | QDir::Hidden); };
+    QCOMPARE(leftovers().size(), 1);
+    QCOMPARE(daynotes::loadDayPage(dir.path(), "tav", "06/03/1998").notes, (QStringList {"ancien", "texte"}));
+    QVERIFY(QDir(dir.path()).mkdir(".tavel-save-folder"));
+    daynotes::PurgeOldNotes(dir.path(), "tav", 365);
+    QCOMPARE(leftovers(), QStringList {".tavel-save-folder"});
+    QCOMPARE(readBytes(dir.filePath("060398N.tav")), oldNotes);
+}
+
+void TstDayNotes::hostileDayFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString notRegular = QStringLiteral(", pas un fichier ordinaire");
+    const QString link = "C'est un lien symbolique" + notRegular + " : il n'est ni suivi ni modifié.";
+    QTest::newRow("link to a file elsewhere") << "link" << link;
+    QTest::newRow("dangling link") << "dangling" << link;
+    QTest::newRow("link to a device") << "device link" << link;
+    QTest::newRow("named pipe") << "fifo"
+                                << "C'est un tube nommé" + notRegular + ".";
+    QTest::newRow("folder") << "folder"
+                            << "C'est un dossier" + notRegular + ".";
+    QTest::newRow("larger than the bound")
+        << "huge" << QStringLiteral("Il dépasse la taille permise (1 Mo).");
+}
+
+void TstDayNotes::hostileDayFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const ScopedRegional regional;
+    QTemporaryDir dir, elsewhere;
+    const QString notes = dir.filePath("060398N.tav");
+    const QString victim = elsewhere.filePath("victim");
+    writeBytes(victim, "someone else's\n");
+    if (kind == "link")
+        QVERIFY(QFile::link(victim, notes));
+    else if (kind == "dangling")
+        QVERIFY(QFile::link(elsewhere.filePath("absent"), notes));
+    else if (kind == "device link")
+        QVERIFY(QFile::link("/dev/zero", notes));
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(notes).constData(), 0600), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("060398N.tav"));
+    else
+        writeBytes(notes, QByteArray(platform::kDayFileMaxBytes + 1, 'x'));
+    const QFileInfo before(notes);
+
+    // Reading says why at once, and never blocks on the pipe.
+    try {
+        daynotes::loadDayPage(dir.path(), "tav", "06/03/1998");
+        QFAIL("no error");
+    } catch (const platform::FileOpenError& error) {
+        QCOMPARE(error.message(), "Ne peut ouvrir le fichier " + notes + u'\n' + reason);
+    }
+    if (kind != "huge") {
+        try {
+            daynotes::saveDayPage(dir.path(), "tav", "06/03/1998", {{"mine"}, {}});
+            QFAIL("no error");
+        } catch (const platform::FileCreateError& error) {
+            QCOMPARE(error.message(), "Ne peut créer le fichier " + notes + u'\n' + reason);
+        }
+    }
+    // Nothing written through the link, nothing replaced, nothing left over.
+    QCOMPARE(readBytes(victim), QByteArray("someone else's\n"));
+    QVERIFY(!QFileInfo::exists(elsewhere.filePath("absent")));
+    const QFileInfo after(notes);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+        QStringList {"060398N.tav"});
 }
 
 void TstDayNotes::purgeWindow_data()

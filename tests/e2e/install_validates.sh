@@ -18,6 +18,8 @@ for f in bin/tavel99 bin/tavel99-launch share/applications/tavel99.desktop \
          share/metainfo/io.tavel99.Tavel99.metainfo.xml share/tavel99/paper.wav share/tavel99/DOCFR.HLP; do
   [ -e "$PREFIX/$f" ] || fail "not installed: $f"
 done
+# The sound player lies where the installed program looks for it: next to it, ../lib*/tavel99.
+ls "$PREFIX"/bin/../lib*/tavel99/libtavel_sound.so >/dev/null 2>&1 || fail "sound player not installed beside the program"
 for size in 16 32 48 64 128 256; do
   icon="$SHARE/icons/hicolor/${size}x${size}/apps/tavel99.png"
   [ -f "$icon" ] || fail "icon missing at ${size}x${size}"

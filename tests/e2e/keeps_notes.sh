@@ -2,7 +2,8 @@
 # The real program keeps what is typed on every way out: after a pause in typing (then kill -9),
 # on SIGTERM (status 0, no About window although the setting would show it at exit), against a
 # second start in the same folder (which brings the first forward and ends), and the page
-# follows its files when they are changed on disk.
+# follows its files when they are changed on disk; a signal ends it even with a box up since the
+# start, and a day it cannot save on a signal ends it with 1.
 #   bash keeps_notes.sh <path-to-tavel99> <repo-root>
 set -uo pipefail
 NAME=keeps_notes
@@ -32,7 +33,7 @@ start_and_type() { # folder, note
   WINDOW=""
   for _ in $(seq 60); do
     kill -0 "$PID" 2>/dev/null || fail "$1: the program ended before its window appeared"
-    WINDOW="$(timeout 0.5 xdotool search --onlyvisible --pid "$PID" --name '^Tavel 99$' 2>/dev/null | head -n 1)"
+    WINDOW="$(timeout 0.5 xdotool search --all --onlyvisible --pid "$PID" --name '^Tavel 99$' 2>/dev/null | head -n 1)"
     [ -n "$WINDOW" ] && break
   done
   [ -n "$WINDOW" ] || fail "$1: the window did not appear within 30 s"
@@ -116,5 +117,27 @@ kill -TERM "$PID"
 e2e_wait_exit "the program did not end within 10 s of SIGTERM"
 notes_hold "$WORK/follow/$NOTES_NAME" "Texte synchronise" \
   || fail "the page did not follow its file: $(head -c 100 "$WORK/follow/$NOTES_NAME")"
+
+# 5. A signal while a box is up from the start (the day's notes cannot be read): the program
+# ends all the same.
+mkdir -p "$WORK/unreadable/$NOTES_NAME"
+start_and_type unreadable ""
+kill -TERM "$PID"
+e2e_wait_exit "the program did not end within 10 s of SIGTERM with a box up since the start"
+
+# 6. A day that cannot be saved when the signal comes: the program still ends, and says so in
+# its status and on standard error.
+exec 3>&2 2>"$WORK/blocked.err"
+start_and_type blocked ""
+mkdir "$DIR/$NOTES_NAME"
+xdotool type --delay 30 "Perdu"
+kill -TERM "$PID"
+wait_gone "$PID" "the program did not end within 10 s of SIGTERM with a day it cannot save"
+wait "$APP_PID"
+STATUS=$?
+APP_PID=""
+exec 2>&3 3>&-
+[ "$STATUS" -eq 1 ] || fail "a day not saved ended with status $STATUS, not 1"
+grep -q "the day is not saved" "$WORK/blocked.err" || fail "nothing said the day was not saved: $(cat "$WORK/blocked.err")"
 
 echo "PASS keeps_notes"

@@ -107,7 +107,7 @@ for T in $(seq "$TRIALS"); do
   WINDOW=""
   for _ in $(seq 60); do
     kill -0 "$PID" 2>/dev/null || fail "trial $T: the program ended before its window appeared"
-    WINDOW="$(timeout 0.5 xdotool search --onlyvisible --pid "$PID" --name '^Tavel 99$' 2>/dev/null | head -n 1)"
+    WINDOW="$(timeout 0.5 xdotool search --all --onlyvisible --pid "$PID" --name '^Tavel 99$' 2>/dev/null | head -n 1)"
     [ -n "$WINDOW" ] && break
   done
   [ -n "$WINDOW" ] || fail "trial $T: the window did not appear"

@@ -48,9 +48,13 @@ e2e_start "$START_DIR" "$WORK/config" LANGUAGE= LC_ALL= LANG=fr_FR.UTF-8
 MAIN="$(e2e_find_window 'Tavel 99')" || fail "the main window did not appear"
 sleep 1
 
-# A window: its exact title, its frame centred (or not checked), and its title-bar buttons.
-check_window() { # id title centred minimise close
-  local id="$1" title="$2" name actions offset
+# A window: its exact title, its frame centred (or not checked), its title-bar buttons: no
+# maximise button for these fixed windows, a minimise button only where one is meant. The dialogs
+# declare no button at all in their Motif hints (functions: move and resize only); openbox keeps
+# its own minimise and close on every dialog whatever the hints say, so only the hints and the
+# missing maximise are checked there.
+check_window() { # id title centred|placed minimise|bare
+  local id="$1" title="$2" name actions offset hints
   name="$(e2e_wm_name "$id")"
   [ "$name" = "$title" ] || fail "the window manager shows '$name', not '$title'"
   if [ "$3" = centred ]; then
@@ -62,17 +66,14 @@ check_window() { # id title centred minimise close
   [[ "$actions" != *MAXIMIZE* ]] || fail "'$title' can be maximised: $actions"
   if [ "$4" = minimise ]; then
     [[ "$actions" == *MINIMIZE* ]] || fail "'$title' cannot be minimised: $actions"
-  else
-    [[ "$actions" != *MINIMIZE* ]] || fail "'$title' can be minimised: $actions"
-  fi
-  if [ "$5" = close ]; then
     [[ "$actions" == *CLOSE* ]] || fail "'$title' has no close box: $actions"
   else
-    [[ "$actions" != *CLOSE* ]] || fail "'$title' has a close box: $actions"
+    hints="$(xprop -id "$id" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= //p')"
+    [ "$hints" = "0x3, 0x6, 0xe, 0x0, 0x0" ] || fail "'$title' declares other buttons: _MOTIF_WM_HINTS $hints"
   fi
 }
 
-check_window "$MAIN" 'Tavel 99' centred minimise close
+check_window "$MAIN" 'Tavel 99' centred minimise
 xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
 eval "$(xdotool getwindowgeometry --shell "$MAIN")"
 MENU=$((HEIGHT - 278))
@@ -81,7 +82,7 @@ MENU=$((HEIGHT - 278))
 xdotool key --delay 200 alt+a a
 ABOUT="$(e2e_find_window 'A propos')" || fail "the About window did not open from the menu"
 sleep 0.5
-check_window "$ABOUT" 'A propos' centred none none
+check_window "$ABOUT" 'A propos' centred bare
 xdotool mousemove --window "$ABOUT" 157 326 click 1
 for _ in $(seq 50); do
   [ "$(e2e_count_windows 'A propos')" -eq 0 ] && break
@@ -103,7 +104,7 @@ xdotool mousemove --window "$MAIN" 135 $((47 + MENU)); sleep 0.3
 xdotool click --repeat 2 --delay 80 1
 DIALOG="$(e2e_find_window 'Calendar')" || fail "the perpetual calendar did not open"
 sleep 0.5
-check_window "$DIALOG" 'Calendar' placed none none
+check_window "$DIALOG" 'Calendar' placed bare
 xdotool key Escape
 sleep 0.5
 

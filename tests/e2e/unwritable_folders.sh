@@ -128,7 +128,8 @@ started
 close_main
 for _ in $(seq 30); do
   kill -0 "$APP_PID" 2>/dev/null || break
-  [ "$(boxes)" -eq 0 ] || fail "an unchanged setting in a read-only file was reported"
+  # Once the main window is gone there is nothing beside it to count.
+  [ "$(boxes)" -le 0 ] || fail "an unchanged setting in a read-only file was reported"
   sleep 0.1
 done
 e2e_wait_exit "a read-only settings file kept the window open"

@@ -3,6 +3,7 @@
 #include "pad/TCalendarPad.h"
 #include "platform/core/Errors.h"
 #include "platform/core/MinuteTick.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/TextLines.h"
 #include "platform/gui/ErrorDisplay.h"
 
@@ -21,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -86,8 +88,13 @@ private slots:
     void focusHooks();
     void failingSaveKeepsEditors();
     void failingLoadKeepsEditors();
+    void unreadableDayIsNeverSavedOver_data();
+    void unreadableDayIsNeverSavedOver();
+    void longStoredHourEntryStaysWhole();
     void storedFileRulesThroughThePad();
     void memoWrapPointsSavedAsLines();
+    void overlongLineWrapsAsTheMemoWould_data();
+    void overlongLineWrapsAsTheMemoWould();
     void memoRefusesTypingBeyondLimit();
     void purgeReachesWhatSaveWrote();
 };
@@ -460,10 +467,87 @@ void TstCalendarPad::failingLoadKeepsEditors()
         f.pad->LoadDay();
         QFAIL("no error");
     } catch (const platform::FileOpenError& error) {
-        QCOMPARE(error.message(), "Ne peut ouvrir le fichier " + f.path("060398T.tav"));
+        QCOMPARE(error.message(),
+            "Ne peut ouvrir le fichier " + f.path("060398T.tav")
+                + "\nC'est un dossier, pas un fichier ordinaire.");
     }
     QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("précieux"));
     QCOMPARE(f.pad->hourField(2)->text(), QStringLiteral("neuf"));
+}
+
+void TstCalendarPad::unreadableDayIsNeverSavedOver_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("hour file is a folder") << "folder";
+    QTest::newRow("notes file larger than the bound") << "huge";
+}
+
+void TstCalendarPad::unreadableDayIsNeverSavedOver()
+{
+    // The page moves on, but the editors do not carry 6 March's text into 7 March, where the
+    // next save would have put it over that day's own notes.
+    QFETCH(QString, kind);
+    Fixture f;
+    f.show();
+    writeBytes(f.path("060398N.tav"), "le 6\r\n");
+    const QByteArray seventh = kind == u"huge" ? QByteArray(platform::kDayFileMaxBytes + 1, 'x') : "le 7\r\n";
+    writeBytes(f.path("070398N.tav"), seventh);
+    if (kind == u"folder")
+        QVERIFY(QDir(f.dir.path()).mkdir("070398T.tav"));
+    f.pad->setDate("06/03/1998");
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("le 6\n"));
+
+    platform::reportErrors([&] {
+        f.pad->SaveDay();
+        f.pad->setDate("07/03/1998");
+    });
+    QCOMPARE(f.errors.size(), 1);
+    QVERIFY(f.errors.first().startsWith("Ne peut ouvrir le fichier " + f.dir.path() + "/070398"));
+    QCOMPARE(f.pad->Date(), QStringLiteral("07/03/1998"));
+    QVERIFY(f.pad->notesMemo()->toPlainText().isEmpty());
+    QVERIFY(f.pad->notesMemo()->isReadOnly() && f.pad->hourField(1)->isReadOnly());
+    QVERIFY(!f.pad->notesMemo()->placeholderText().isEmpty());
+
+    // Leaving the day, or closing, writes nothing and says nothing more.
+    f.pad->SaveDay();
+    QCOMPARE(f.errors.size(), 1);
+    QCOMPARE(readBytes(f.path("070398N.tav")), seventh);
+    QCOMPARE(readBytes(f.path("060398N.tav")), QByteArray("le 6\r\n"));
+    f.pad->setDate("06/03/1998");
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("le 6\n"));
+    QVERIFY(!f.pad->notesMemo()->isReadOnly() && !f.pad->hourField(1)->isReadOnly());
+
+    // Once the files are mended the day opens as any other.
+    QVERIFY(QDir(f.dir.path()).rmdir("070398T.tav") || kind != u"folder");
+    writeBytes(f.path("070398N.tav"), "le 7\r\n");
+    f.pad->setDate("07/03/1998");
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("le 7\n"));
+    QVERIFY(!f.pad->notesMemo()->isReadOnly());
+    QCOMPARE(f.errors.size(), 1);
+}
+
+void TstCalendarPad::longStoredHourEntryStaysWhole()
+{
+    // Written by another program: kept whole and saved whole; typing may shorten it only.
+    Fixture f;
+    const QString entry = QString(300, u'h');
+    writeBytes(f.path("060398T.tav"), entry.toLatin1() + "\r\n");
+    f.show();
+    f.pad->LoadDay();
+    QLineEdit* field = f.pad->hourField(1);
+    QCOMPARE(field->text(), entry);
+    field->setFocus();
+    field->end(false);
+    QTest::keyClicks(field, "x");
+    QCOMPARE(field->text(), entry);
+    f.pad->SaveDay();
+    QVERIFY(readBytes(f.path("060398T.tav")).startsWith(entry.toLatin1() + "\r\n"));
+    for (int i = 0; i < 50; ++i)
+        QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, "xyz");
+    QCOMPARE(field->text(), QString(250, u'h') + "xyz");
+    QTest::keyClicks(field, "xyz");
+    QCOMPARE(field->text().size(), 255);
 }
 
 void TstCalendarPad::storedFileRulesThroughThePad()
@@ -519,6 +603,46 @@ void TstCalendarPad::memoWrapPointsSavedAsLines()
     QCOMPARE(memo->toPlainText(), saved.join('\n') + '\n');
 }
 
+void TstCalendarPad::overlongLineWrapsAsTheMemoWould_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    QString words;
+    for (int i = 0; words.size() < 40000; ++i)
+        words += QString(1 + (i * 7) % 23, QChar(u'a' + i % 26)) + (i % 5 == 0 ? "é, " : " ");
+    QTest::newRow("words of every length") << words;
+    QTest::newRow("a long run without a break among words")
+        << words.left(15000) + QString(3000, u'x') + words.mid(15000);
+}
+
+void TstCalendarPad::overlongLineWrapsAsTheMemoWould()
+{
+    // A stored line longer than anything typed is broken at load where the memo would wrap it,
+    // piece by piece; the lines must be exactly those of a layout of the whole paragraph.
+    QFETCH(QString, paragraph);
+    Fixture f;
+    f.show();
+    QPlainTextEdit* memo = f.pad->notesMemo();
+    const QTextDocument* document = memo->document();
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(memo->wordWrapMode());
+    QTextLayout whole(paragraph, document->defaultFont());
+    whole.setTextOption(option);
+    whole.beginLayout();
+    QStringList expected;
+    for (QTextLine line = whole.createLine(); line.isValid(); line = whole.createLine()) {
+        line.setLineWidth(memo->viewport()->width() - 2 * document->documentMargin());
+        expected.append(paragraph.mid(line.textStart(), line.textLength()));
+    }
+    whole.endLayout();
+    QVERIFY(expected.size() > 100);
+
+    writeBytes(f.path("060398N.tav"), paragraph.toUtf8() + "\r\n");
+    f.pad->LoadDay();
+    QCOMPARE(memo->toPlainText().split(u'\n'), expected + QStringList {QString()});
+    f.pad->SaveDay();
+    QCOMPARE(platform::splitTextLines(readBytes(f.path("060398N.tav"))), expected);
+}
+
 void TstCalendarPad::memoRefusesTypingBeyondLimit()
 {
     Fixture f;
@@ -531,6 +655,8 @@ void TstCalendarPad::memoRefusesTypingBeyondLimit()
     QTest::keyClicks(memo, "bcdef");
     QCOMPARE(memo->toPlainText().size(), 32000);
     QVERIFY(memo->toPlainText().endsWith("\nb"));
+    // Keys that do nothing must not look like a hung window.
+    QVERIFY(QToolTip::text().contains(QStringLiteral("32 000")));
 }
 
 void TstCalendarPad::purgeReachesWhatSaveWrote()

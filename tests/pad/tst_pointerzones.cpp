@@ -1,4 +1,5 @@
 #include "daynotes/DayNoteFiles.h"
+#include "pad/DayKeeper.h"
 #include "pad/TCalendarPad.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
 #include "platform/gui/Cursors.h"
@@ -397,6 +398,8 @@ void TestPointerZones::oneFailureOneBox()
     m_pad->notesMemo()->setFocus();
     QTRY_VERIFY(m_pad->notesMemo()->hasFocus());
     m_pad->setDirectory(m_dir->filePath(QStringLiteral("no such folder")));
+    // The save after a pause in typing comes soon, and must not report the same failure again.
+    m_pad->keeper()->pauseTimer()->setInterval(150);
     typeOnPage();
 
     QList<QPointer<QMessageBox>> boxes;
@@ -412,9 +415,10 @@ void TestPointerZones::oneFailureOneBox()
     poll.start(10);
 
     click(*m_pad, kInNext);
-    QTest::qWait(300);
+    QTest::qWait(600);
 
     QCOMPARE(boxes.size(), 1);
+    QVERIFY(m_pad->hasUnsavedEdits());
     QCOMPARE(m_pad->Date(), QStringLiteral("06/03/1998"));
 }
 

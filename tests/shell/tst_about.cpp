@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ private slots:
     void controls();
     void animations();
     void labelsRestWhileTheAnimationsRun();
+    void hiddenWindowRunsNoTimer();
+    void deferredContentsAreTheSame();
     void onlyCliquezIciCloses();
     void exitFlow_data();
     void exitFlow();
@@ -209,6 +212,80 @@ void tst_About::labelsRestWhileTheAnimationsRun()
         QVERIFY2(probes[i]->resizes == firstShowing[i].second, name);
         QVERIFY2(probes[i]->changesDuringPaint == 0, name);
     }
+}
+
+namespace {
+
+QStringList runningTimers(const QWidget& window)
+{
+    QStringList running;
+    for (const QTimer* timer : window.findChildren<QTimer*>()) {
+        if (timer->isActive())
+            running << timer->parent()->objectName();
+    }
+    return running;
+}
+
+// What a window holds: each control's class, name, place and text, in creation order.
+QStringList contentsOf(const QWidget& window)
+{
+    QStringList contents;
+    for (const QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const auto* label = qobject_cast<const RaisedText*>(child);
+        const auto* box = qobject_cast<const QCheckBox*>(child);
+        contents << QStringLiteral("%1 %2 %3,%4 %5x%6 %7")
+                        .arg(QString::fromLatin1(child->metaObject()->className()), child->objectName())
+                        .arg(child->x())
+                        .arg(child->y())
+                        .arg(child->width())
+                        .arg(child->height())
+                        .arg(label    ? label->text()
+                                : box ? box->text()
+                                      : QString());
+    }
+    return contents;
+}
+
+} // namespace
+
+// Nobody sees a hidden About window: its animations wait, and wake the program only while shown.
+void tst_About::hiddenWindowRunsNoTimer()
+{
+    Tapropos about;
+    QCOMPARE(runningTimers(about), QStringList());
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QStringList shown = runningTimers(about);
+    shown.sort();
+    QCOMPARE(shown, (QStringList {"BmpAnime17", "BmpAnime2"}));
+    about.hide();
+    QCOMPARE(runningTimers(about), QStringList());
+}
+
+// The program builds the window's controls when it is first shown; the setting waits meanwhile.
+void tst_About::deferredContentsAreTheSame()
+{
+    platform::IniFile(settingsPath()).writeBool(Tapropos::SettingsSection, Tapropos::SettingsKey, true);
+    Tapropos deferred(nullptr, Tapropos::Contents::OnFirstShow);
+    QVERIFY(deferred.findChildren<QWidget*>().isEmpty());
+    deferred.loadSetting();
+    QVERIFY(deferred.isTicked());
+    deferred.setTicked(false);
+    deferred.saveSetting();
+    QCOMPARE(storedSetting(), QStringLiteral("0"));
+    deferred.setTicked(true);
+    QVERIFY(!deferred.isBuilt());
+
+    Tapropos built;
+    built.show();
+    deferred.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&deferred));
+    QVERIFY(QTest::qWaitForWindowExposed(&built));
+    QVERIFY(deferred.afficher->isChecked());
+    QCOMPARE(contentsOf(deferred), contentsOf(built));
+    QCOMPARE(deferred.windowFlags(), built.windowFlags());
+    QCOMPARE(deferred.size(), built.size());
+    QVERIFY(m_env->effects.errors.isEmpty());
 }
 
 void tst_About::onlyCliquezIciCloses()

@@ -5,6 +5,7 @@
 #include "pad/PadSize.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/DateText.h"
+#include "platform/core/Errors.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Regional.h"
 #include "platform/gui/HelpViewer.h"
@@ -13,6 +14,7 @@
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -27,6 +29,8 @@
 #include <QTextBrowser>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 using daynotes::DayFile;
 
@@ -43,6 +47,8 @@ private slots:
     void menuBar();
     void fixedClientAreaAndTitleButtons();
     void showPurgesExpiredNotesThenOpensToday();
+    void startStepsRunEachOnTheirOwn_data();
+    void startStepsRunEachOnTheirOwn();
     void startsOnTodayUnderEveryLocale_data();
     void startsOnTodayUnderEveryLocale();
     void closeSavesTheDay_data();
@@ -206,6 +212,62 @@ void tst_MainWindow::showPurgesExpiredNotesThenOpensToday()
     QCOMPARE(form.CP->Date(), QStringLiteral("01/04/2000"));
     QTRY_COMPARE(form.CP->notesMemo()->toPlainText().trimmed(), QStringLiteral("today's note"));
     QVERIFY(m_env->effects.errors.isEmpty());
+}
+
+void tst_MainWindow::startStepsRunEachOnTheirOwn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("settings file is a pipe")
+        << "pipe" << QString::fromUtf8("C'est un tube nommé, pas un fichier ordinaire.");
+    QTest::newRow("settings file links to an endless device")
+        << "zero" << QString::fromUtf8("C'est un périphérique, pas un fichier ordinaire.");
+    QTest::newRow("start folder deleted")
+        << "deleted" << QString::fromUtf8("Le dossier de démarrage n'existe plus");
+}
+
+void tst_MainWindow::startStepsRunEachOnTheirOwn()
+{
+    // One failing step is told, and never keeps the purge from running or the page on the
+    // description's 6 March 1998, whose files the note would go to.
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    writeDay(QStringLiteral("01/03/2000"), {QStringLiteral("31 days back")});
+    writeDay(QStringLiteral("01/04/2000"), {QStringLiteral("today's note")});
+    QVERIFY(QDir().mkpath(QFileInfo(m_env->settingsPath()).path()));
+    const QByteArray settings = QFile::encodeName(m_env->settingsPath());
+    std::optional<ScopedCurrentDir> gone;
+    if (kind == u"pipe") {
+        QCOMPARE(::mkfifo(settings.constData(), 0600), 0);
+    } else if (kind == u"zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_env->settingsPath()));
+    } else {
+        QVERIFY(QDir(startPath()).mkdir(QStringLiteral("gone")));
+        gone.emplace(m_env->dir.filePath(QStringLiteral("gone")));
+        QVERIFY(QDir(startPath()).rmdir(QStringLiteral("gone")));
+    }
+
+    TForm1 form;
+    Tapropos about;
+    form.setAboutWindow(&about);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QCOMPARE(m_env->effects.errors.size(), 1);
+    QVERIFY2(m_env->effects.errors.first().contains(message), qPrintable(m_env->effects.errors.first()));
+    QCOMPARE(form.CP->Date(), QStringLiteral("01/04/2000"));
+    if (kind != u"deleted") {
+        QVERIFY(!QFile::exists(daynotes::dayFilePath(
+            startPath(), QStringLiteral("01/03/2000"), DayFile::Notes, QStringLiteral("tav"))));
+        QTRY_COMPARE(form.CP->notesMemo()->toPlainText().trimmed(), QStringLiteral("today's note"));
+        return;
+    }
+    // Nothing lands in "/" (as root it could): a save into the deleted folder fails instead.
+    QCOMPARE(form.startDirectory(), QStringLiteral("./"));
+    form.CP->notesMemo()->setPlainText(QStringLiteral("perdu ?"));
+    QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, form.CP->SaveDay());
+    QVERIFY(!QFile::exists(QStringLiteral("/010400N.tav")));
+    QCOMPARE(form.CP->notesMemo()->toPlainText(), QStringLiteral("perdu ?"));
 }
 
 void tst_MainWindow::startsOnTodayUnderEveryLocale_data()

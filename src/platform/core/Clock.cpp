@@ -1,5 +1,7 @@
 #include "platform/core/Clock.h"
 
+#include <QElapsedTimer>
+
 #include <optional>
 
 namespace platform {
@@ -9,6 +11,12 @@ namespace {
     {
         static std::optional<QDateTime> value;
         return value;
+    }
+
+    std::function<qint64()>& steadyClock()
+    {
+        static std::function<qint64()> clock;
+        return clock;
     }
 } // namespace
 
@@ -30,6 +38,23 @@ void setFixedDateTime(const QDateTime& dateTime)
 void resetClock()
 {
     fixedDateTime().reset();
+}
+
+qint64 steadyMilliseconds()
+{
+    if (steadyClock())
+        return steadyClock()();
+    static const QElapsedTimer start = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return start.elapsed();
+}
+
+void setSteadyClockForTesting(std::function<qint64()> clock)
+{
+    steadyClock() = std::move(clock);
 }
 
 } // namespace platform

@@ -14,14 +14,25 @@ DateEncodeError dateEncodeError()
     return DateEncodeError(QStringLiteral("Invalid argument to date encode"));
 }
 
-FileCreateError fileCreateError(const QString& path)
+namespace {
+
+    QString withReason(const QString& message, const QString& reason)
+    {
+        return reason.isEmpty() ? message : message + u'\n' + reason;
+    }
+
+} // namespace
+
+FileCreateError fileCreateError(const QString& path, const QString& reason)
 {
-    return FileCreateError(QStringLiteral("Ne peut créer le fichier %1").arg(QDir::toNativeSeparators(path)));
+    return FileCreateError(withReason(
+        QStringLiteral("Ne peut créer le fichier %1").arg(QDir::toNativeSeparators(path)), reason));
 }
 
-FileOpenError fileOpenError(const QString& path)
+FileOpenError fileOpenError(const QString& path, const QString& reason)
 {
-    return FileOpenError(QStringLiteral("Ne peut ouvrir le fichier %1").arg(QDir::toNativeSeparators(path)));
+    return FileOpenError(withReason(
+        QStringLiteral("Ne peut ouvrir le fichier %1").arg(QDir::toNativeSeparators(path)), reason));
 }
 
 WriteError streamWriteError()

@@ -68,10 +68,10 @@ public:
 ConvertError invalidDateError(const QString& text);
 // "Invalid argument to date encode"
 DateEncodeError dateEncodeError();
-// "Ne peut créer le fichier <path>"
-FileCreateError fileCreateError(const QString& path);
-// "Ne peut ouvrir le fichier <path>"
-FileOpenError fileOpenError(const QString& path);
+// "Ne peut créer le fichier <path>", and the reason on a second line when there is one
+FileCreateError fileCreateError(const QString& path, const QString& reason = QString());
+// "Ne peut ouvrir le fichier <path>", and the reason on a second line when there is one
+FileOpenError fileOpenError(const QString& path, const QString& reason = QString());
 // "Erreur d'écriture dans le flux"
 WriteError streamWriteError();
 // "Ne peut écrire dans <path>"

@@ -1,6 +1,7 @@
 #include "platform/core/IniFile.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/TextLines.h"
 
 #include <QDir>
@@ -247,10 +248,20 @@ IniFile::IniFile(const QString& path)
 
 QByteArray IniFile::readBytes() const
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe, a device or a huge file would hang the start or eat the memory: those are
+    // reported. A missing or unreadable file, or a folder in its place, is only a missing setting.
+    const EntryKind kind = entryKind(m_path, Links::Follow);
+    if (kind == EntryKind::Missing || kind == EntryKind::Directory)
         return QByteArray();
-    return file.readAll();
+    if (kind != EntryKind::Regular)
+        throw fileOpenError(m_path, refusalReason(kind));
+    try {
+        return readRegularFile(m_path, kSettingsFileMaxBytes, Links::Follow);
+    } catch (const FileOpenError&) {
+        if (QFileInfo(m_path).size() > kSettingsFileMaxBytes)
+            throw;
+        return QByteArray();
+    }
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
@@ -276,17 +287,11 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     if (!QDir().mkpath(info.absolutePath()))
         throw iniWriteError(m_path);
     QByteArray bytes;
-    if (info.exists()) {
-        QFile file(m_path);
-        // Rewriting a file we could not read would lose its other settings.
-        if (!file.open(QIODevice::ReadOnly))
-            throw iniWriteError(m_path);
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw iniWriteError(m_path);
-    }
     try {
-        saveBytesAtomically(m_path, ini::withValue(bytes, section, key, value));
+        // Rewriting a file we could not read would lose its other settings.
+        if (entryKind(m_path, Links::Follow) != EntryKind::Missing)
+            bytes = readRegularFile(m_path, kSettingsFileMaxBytes, Links::Follow);
+        saveBytesAtomically(m_path, ini::withValue(bytes, section, key, value), Links::Follow);
     } catch (const Error&) {
         throw iniWriteError(m_path);
     }

@@ -9,7 +9,9 @@
 // names match ignoring letter case, "[Section]" lines open sections, "key=value" lines hold
 // values and every other line (comments, blanks, junk) is kept as it is.
 //
-// Reads never fail: a missing or unreadable file, section or key gives the default. A write
+// Reads fail only for a pipe, a device or a file larger than kSettingsFileMaxBytes, with
+// FileOpenError and why; a missing or unreadable file, a folder in its place, a missing section
+// or key gives the default. A link is followed, by reads and writes alike. A write
 // changes only the one line it concerns, keeps every other byte of the file, creates the file and
 // its directory when missing and replaces the file atomically; a failed write throws
 // IniWriteError "Ne peut écrire dans <path>".

@@ -3,5 +3,6 @@
 namespace platform {
 
 Q_LOGGING_CATEGORY(lcTavel, "tavel")
+Q_LOGGING_CATEGORY(lcTiming, "tavel.timing", QtInfoMsg)
 
 } // namespace platform

@@ -7,5 +7,8 @@
 namespace platform {
 
 Q_DECLARE_LOGGING_CATEGORY(lcTavel)
+// "tavel.timing": the moments the benchmarks time (the page sound's request, say); silent unless
+// QT_LOGGING_RULES="tavel.timing.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcTiming)
 
 } // namespace platform

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // One program per folder: two copies working in the same folder would each save their own view
 // of the day over the other's. The first start in a folder holds a lock named for the folder and
@@ -46,10 +46,13 @@ signals:
 
 private:
     void listen();
+    void acceptPeers();
 
     QString m_base;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer* m_server = nullptr;
+    // A plain local socket: Qt's own would bring Qt Network and its libraries into every start.
+    int m_serverFd = -1;
+    QSocketNotifier* m_server = nullptr;
 };
 
 } // namespace platform

@@ -2,16 +2,9 @@
 
 #include "platform/core/Errors.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStringDecoder>
-
 namespace platform {
 
 namespace {
-
-    bool g_failBeforeCommit = false;
 
     // 0x80..0x9F of Windows-1252; the rest of the set coincides with Latin-1. The five bytes the
     // set leaves undefined map to the C1 controls of the same number, as the system's own
@@ -84,13 +77,75 @@ QByteArray encodeWindows1252(const QString& text)
     return bytes;
 }
 
+namespace {
+
+    // The length of the well-formed UTF-8 sequence at bytes[i] (shortest form, no surrogates,
+    // at most U+10FFFF), or 0 when the byte there starts none.
+    qsizetype utf8SequenceLength(const QByteArray& bytes, qsizetype i)
+    {
+        const auto at = [&](qsizetype k) { return static_cast<unsigned char>(bytes.at(k)); };
+        const unsigned char lead = at(i);
+        qsizetype length = 0;
+        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return 0;
+        }
+        if (i + length > bytes.size() || at(i + 1) < low || at(i + 1) > high)
+            return 0;
+        for (qsizetype k = 2; k < length; ++k) {
+            if (at(i + k) < 0x80 || at(i + k) > 0xBF)
+                return 0;
+        }
+        return length;
+    }
+
+} // namespace
+
 QString decodeText(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return decodeWindows1252(bytes);
+    // Runs of ASCII and well-formed UTF-8 are decoded as UTF-8; each other byte alone is taken
+    // as Windows-1252, so one stray byte no longer turns every accent of the file into two
+    // characters.
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype runStart = 0;
+    qsizetype i = 0;
+    const auto flushRun = [&] {
+        if (i > runStart)
+            text += QString::fromUtf8(bytes.constData() + runStart, i - runStart);
+    };
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const qsizetype length = utf8SequenceLength(bytes, i);
+        if (length > 0) {
+            i += length;
+            continue;
+        }
+        flushRun();
+        text += b < 0xA0 ? QChar(kHighControls[b - 0x80]) : QChar(b);
+        ++i;
+        runStart = i;
+    }
+    flushRun();
+    return text;
 }
 
 QStringList splitTextLines(const QByteArray& raw)
@@ -125,45 +180,12 @@ QByteArray joinTextLines(const QStringList& lines)
 
 QStringList loadTextLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw fileOpenError(path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw fileOpenError(path);
-    return splitTextLines(bytes);
-}
-
-void saveBytesAtomically(const QString& path, const QByteArray& bytes)
-{
-    // A read-only file is not silently replaced just because its directory is writable.
-    const QFileInfo existing(path);
-    if (existing.exists() && (!existing.isFile() || !existing.isWritable()))
-        throw fileCreateError(path);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw fileCreateError(path);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        throw streamWriteError();
-    }
-    if (g_failBeforeCommit) {
-        file.cancelWriting();
-        throw streamWriteError();
-    }
-    if (!file.commit())
-        throw streamWriteError();
+    return splitTextLines(readRegularFile(path, kDayFileMaxBytes, Links::Refuse));
 }
 
 void saveTextLines(const QString& path, const QStringList& lines)
 {
-    saveBytesAtomically(path, joinTextLines(lines));
-}
-
-void setFailBeforeCommitForTesting(bool fail)
-{
-    g_failBeforeCommit = fail;
+    saveBytesAtomically(path, joinTextLines(lines), Links::Refuse);
 }
 
 } // namespace platform

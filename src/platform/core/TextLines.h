@@ -1,32 +1,38 @@
 #pragma once
 
+#include "platform/core/RegularFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 // Text-line lists and their file rules: every line written ends with CR LF; a line read ends at
 // CR LF, a lone CR or a lone LF; a last line without terminator counts; a zero byte ends the text.
-// Files are written in UTF-8; a file that is not valid UTF-8 comes from an older single-byte
-// version and is read as Windows-1252.
+// Files are written in UTF-8; bytes that are not valid UTF-8 come from an older single-byte
+// version and are read as Windows-1252, each on its own.
 namespace platform {
 
 QStringList splitTextLines(const QByteArray& bytes);
 QByteArray joinTextLines(const QStringList& lines);
 
-QString decodeText(const QByteArray& bytes); // UTF-8, or Windows-1252 when not valid UTF-8
+QString decodeText(const QByteArray& bytes); // UTF-8, and each stray byte as Windows-1252
 QString decodeWindows1252(const QByteArray& bytes);
 QByteArray encodeWindows1252(const QString& text); // characters outside the set become '?'
 
-// Reads a whole file. Fails with FileOpenError "Ne peut ouvrir le fichier <path>".
+// Reads a whole day file: a regular file, not a link, of at most kDayFileMaxBytes. Fails with
+// FileOpenError "Ne peut ouvrir le fichier <path>" (and why, on a second line).
 QStringList loadTextLines(const QString& path);
 
 // Replaces a file atomically: a temporary file in the same directory, flushed, then renamed.
-// Fails with FileCreateError "Ne peut créer le fichier <path>" or WriteError
-// "Erreur d'écriture dans le flux"; the old copy then stays whole.
+// Fails with FileCreateError "Ne peut créer le fichier <path>" (and why, on a second line, when
+// something else than a regular file holds the name) or WriteError "Erreur d'écriture dans le
+// flux"; the old copy then stays whole. A day file that is a link is refused; with
+// Links::Follow the file at the end of the links is replaced, and the links stay.
 void saveTextLines(const QString& path, const QStringList& lines);
-void saveBytesAtomically(const QString& path, const QByteArray& bytes);
+void saveBytesAtomically(const QString& path, const QByteArray& bytes, Links links = Links::Refuse);
 
-// Test hook: makes the next atomic saves stop after writing, before the rename, as a crash would.
+// Test hook: makes the next atomic saves stop after writing, before the rename, as a crash
+// would: the temporary file stays behind (see removeSaveLeftovers).
 void setFailBeforeCommitForTesting(bool fail);
 
 } // namespace platform

@@ -1,9 +1,13 @@
 #include "platform/gui/Cursors.h"
 
+#include "platform/gui/Pictures.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPixmap>
+
+#include <functional>
 
 namespace platform {
 
@@ -15,6 +19,14 @@ namespace {
         return t;
     }
 
+    // Cursors installed but not made yet: their pictures are read when first asked for, so the
+    // start-up reads none of them.
+    QHash<int, std::function<QCursor()>>& pending()
+    {
+        static QHash<int, std::function<QCursor()>> p;
+        return p;
+    }
+
     // The sharper picture on a high-density screen, when one was drawn; 32 × 32 logical pixels
     // either way, so the hot spot stays in the same place.
     QPixmap handPicture(const QString& directory, const QString& name)
@@ -24,23 +36,29 @@ namespace {
         const bool dense = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
         const bool hasPlain = QFile::exists(plain);
         if (QFile::exists(doubled) && (dense || !hasPlain)) {
-            QPixmap picture(doubled);
+            QPixmap picture = pngPicture(doubled);
             picture.setDevicePixelRatio(2.0);
             if (!picture.isNull())
                 return picture;
         }
-        return hasPlain ? QPixmap(plain) : QPixmap();
+        return hasPlain ? pngPicture(plain) : QPixmap();
     }
 
 } // namespace
 
 void installCursor(int number, const QCursor& cursor)
 {
+    pending().remove(number);
     table().insert(number, cursor);
 }
 
 QCursor cursorFor(int number)
 {
+    if (const auto make = pending().find(number); make != pending().end()) {
+        const std::function<QCursor()> recipe = make.value();
+        pending().erase(make);
+        table().insert(number, recipe());
+    }
     return table().value(number, QCursor(Qt::ArrowCursor));
 }
 
@@ -57,10 +75,12 @@ void installHandCursors(const QString& artDirectory)
         {crTopHand, "TopHand", {11, 3}},
     };
     for (const Hand& hand : hands) {
-        const QPixmap picture = handPicture(artDirectory, QString::fromLatin1(hand.name));
-        installCursor(hand.number,
-            picture.isNull() ? QCursor(Qt::PointingHandCursor)
-                             : QCursor(picture, hand.hotSpot.x(), hand.hotSpot.y()));
+        table().remove(hand.number);
+        pending().insert(hand.number, [artDirectory, hand] {
+            const QPixmap picture = handPicture(artDirectory, QString::fromLatin1(hand.name));
+            return picture.isNull() ? QCursor(Qt::PointingHandCursor)
+                                    : QCursor(picture, hand.hotSpot.x(), hand.hotSpot.y());
+        });
     }
 }
 

@@ -11,8 +11,9 @@ enum CursorNumber : int { crDefault = 0, crTopHand = -1018, crRightHand = -1019,
 void installCursor(int number, const QCursor& cursor);
 QCursor cursorFor(int number);
 
-// Loads the three hands ("RightHand.png" ... with "@2x" variants) from the program's resources;
-// called once before any window exists. A missing picture gives the desktop's pointing hand.
+// Installs the three hands ("RightHand.png" ... with "@2x" variants) from the program's resources;
+// called once before any window exists. Each picture is read when its cursor is first asked
+// for. A missing picture gives the desktop's pointing hand.
 void installHandCursors(const QString& artDirectory = QStringLiteral(":/art"));
 
 } // namespace platform

@@ -1,14 +1,15 @@
 #include "platform/gui/Sound.h"
 
 #include "platform/core/Log.h"
+#include "platform/gui/SoundModule.h"
 
 #include <QApplication>
-#include <QAudioDevice>
-#include <QEventLoop>
 #include <QFile>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QLibrary>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -20,14 +21,29 @@ namespace {
         return h;
     }
 
-    // A wave file starts "RIFF", four bytes of length, then "WAVE".
-    bool looksLikeWave(const QString& fileName)
+    // Why the file cannot be the page sound, or nothing when it may be. O_NONBLOCK: opening a
+    // FIFO for reading would otherwise wait for a writer, and freeze the page turn with it.
+    const char* refusal(const QString& fileName)
     {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray head = file.read(12);
-        return head.size() == 12 && head.startsWith("RIFF") && head.endsWith("WAVE");
+        if (fileName.isEmpty())
+            return "no file name";
+        const int fd
+            = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return "no wave file";
+        struct stat st { };
+        const char* reason = nullptr;
+        char head[12];
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+            reason = "not a regular file";
+        else if (st.st_size > MaxSoundFileBytes)
+            reason = "file too large";
+        // A wave file starts "RIFF", four bytes of length, then "WAVE".
+        else if (::pread(fd, head, sizeof head, 0) != sizeof head || memcmp(head, "RIFF", 4) != 0
+            || memcmp(head + 8, "WAVE", 4) != 0)
+            reason = "no wave file";
+        ::close(fd);
+        return reason;
     }
 
     void beepInstead(const QString& fileName, const char* reason)
@@ -36,35 +52,65 @@ namespace {
         QApplication::beep();
     }
 
-    // One effect for the whole run, so a new page sound cuts the previous one short.
-    QSoundEffect* effect()
+    void unreadable(const QString& fileName)
     {
-        static QSoundEffect* e = [] {
-            auto* created = new QSoundEffect(QCoreApplication::instance());
-            // The file is read in the background: a failure shows only later, as a status.
-            QObject::connect(created, &QSoundEffect::statusChanged, created, [created] {
-                if (created->status() == QSoundEffect::Error)
-                    beepInstead(created->source().toLocalFile(), "unreadable wave");
-            });
-            return created;
-        }();
-        return e;
+        beepInstead(fileName, "unreadable wave");
     }
 
-    // The user's input waits meanwhile, as it would behind a blocking call.
-    void waitUntilSilent(QSoundEffect* sound)
+    // The player module, loaded once; its functions are null when it cannot be found.
+    struct Player {
+        soundmodule::Prepare prepare = nullptr;
+        soundmodule::Play play = nullptr;
+    };
+
+    Player load()
     {
-        const auto silent = [sound] { return !sound->isPlaying() || sound->status() == QSoundEffect::Error; };
-        if (silent())
-            return;
-        QEventLoop loop;
-        const auto quitWhenSilent = [&silent, &loop] {
-            if (silent())
-                loop.quit();
+        Player player;
+        const QStringList candidates {
+            QCoreApplication::applicationDirPath() + QStringLiteral("/" TAVEL_SOUND_MODULE_INSTALLED),
+            QStringLiteral(TAVEL_SOUND_MODULE_BUILT),
         };
-        QObject::connect(sound, &QSoundEffect::playingChanged, &loop, quitWhenSilent);
-        QObject::connect(sound, &QSoundEffect::statusChanged, &loop, quitWhenSilent);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        for (const QString& path : candidates) {
+            QLibrary module(path);
+            if (!module.load())
+                continue;
+            player.prepare = reinterpret_cast<soundmodule::Prepare>(module.resolve(soundmodule::PrepareName));
+            player.play = reinterpret_cast<soundmodule::Play>(module.resolve(soundmodule::PlayName));
+            if (player.prepare && player.play)
+                break;
+            player = {};
+        }
+        if (!player.prepare) {
+            qCWarning(lcTavel) << "No sound player module at" << candidates;
+            return player;
+        }
+        player.prepare();
+        return player;
+    }
+
+    const Player& player()
+    {
+        static const Player p = load();
+        return p;
+    }
+
+    bool mayLoad()
+    {
+        return !hook() && qobject_cast<QApplication*>(QCoreApplication::instance());
+    }
+
+    // The sound, or the beep in its place, is on its way.
+    void start(const QString& fileName)
+    {
+        if (const char* reason = refusal(fileName)) {
+            beepInstead(fileName, reason);
+            return;
+        }
+        const Player& p = player();
+        if (!p.play)
+            beepInstead(fileName, "no sound player");
+        else if (!p.play(fileName, &unreadable))
+            beepInstead(fileName, "no audio output");
     }
 
 } // namespace
@@ -75,27 +121,16 @@ void playSound(const QString& fileName, unsigned flags)
         hook()(fileName, flags);
         return;
     }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (!mayLoad())
         return;
-    if (fileName.isEmpty() || !looksLikeWave(fileName)) {
-        beepInstead(fileName, "no wave file");
-        return;
-    }
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
-        beepInstead(fileName, "no audio output");
-        return;
-    }
-    QSoundEffect* sound = effect();
-    sound->stop();
-    const QUrl source = QUrl::fromLocalFile(fileName);
-    // A file that failed to load is read again: it may have been replaced since.
-    if (sound->status() == QSoundEffect::Error)
-        sound->setSource(QUrl());
-    if (sound->source() != source)
-        sound->setSource(source);
-    sound->play();
-    if (!(flags & SoundAsync))
-        waitUntilSilent(sound);
+    start(fileName);
+    qCDebug(lcTiming) << "page sound requested";
+}
+
+void prepareSound()
+{
+    if (mayLoad())
+        player();
 }
 
 void setSoundHook(std::function<void(const QString& fileName, unsigned flags)> h)

@@ -10,8 +10,10 @@ namespace platform {
 void centreOnScreenByFrame(QWidget* window);
 
 // A title bar without any button: no close box, no minimise, no maximise. Qt's window flags
-// cannot say that, so the window manager would give such a dialog all of them; under X11 the
-// window tells it so itself before each map.
+// cannot say that (without a close box Qt leaves every function to the window manager), so under
+// X11 the window declares it in its Motif hints at each show. A window manager may still keep
+// buttons of its own policy (openbox keeps minimise and close on every dialog); a fixed size
+// takes maximise away everywhere.
 void useBareTitleBar(QWidget* window);
 
 } // namespace platform

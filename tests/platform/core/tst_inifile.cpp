@@ -1,5 +1,6 @@
 #include "platform/core/Errors.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/RegularFile.h"
 
 #include "TestFiles.h"
 
@@ -9,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using platform::IniFile;
 
@@ -33,6 +36,9 @@ private slots:
     void writeThenReadRoundTrips();
     void failedWriteThrowsAndKeepsFile_data();
     void failedWriteThrowsAndKeepsFile();
+    void specialFileIsReportedNotRead_data();
+    void specialFileIsReportedNotRead();
+    void linkedFileIsReadAndWrittenBehindTheLink();
     void settingsPathFollowsConfigHome();
     void randomInputNeverBreaksReaderOrWriter();
 
@@ -191,6 +197,54 @@ void TestIniFile::failedWriteThrowsAndKeepsFile()
     QCOMPARE(message, QString::fromUtf8("Ne peut écrire dans ") + QDir::toNativeSeparators(path));
     if (kind == u"readonly")
         QCOMPARE(readBytes(path), original);
+}
+
+void TestIniFile::specialFileIsReportedNotRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << "fifo"
+                                << QString::fromUtf8("C'est un tube nommé, pas un fichier ordinaire.");
+    QTest::newRow("link to an endless device")
+        << "zero" << QString::fromUtf8("C'est un périphérique, pas un fichier ordinaire.");
+    QTest::newRow("larger than the bound")
+        << "huge" << QString::fromUtf8("Il dépasse la taille permise (1 Mo).");
+}
+
+void TestIniFile::specialFileIsReportedNotRead()
+{
+    // A pipe would block the start forever and /dev/zero would be read until memory runs out.
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavel.ini"));
+    if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == u"zero")
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else
+        writeBytes(path, kHeader + "\r\n" + QByteArray(platform::kSettingsFileMaxBytes, ';'));
+    try {
+        IniFile(path).readBool(kSection, kKey, true);
+        QFAIL("no error");
+    } catch (const platform::FileOpenError& error) {
+        QCOMPARE(error.message(), "Ne peut ouvrir le fichier " + path + u'\n' + reason);
+    }
+    QVERIFY_THROWS_EXCEPTION(platform::IniWriteError, IniFile(path).writeBool(kSection, kKey, true));
+}
+
+void TestIniFile::linkedFileIsReadAndWrittenBehindTheLink()
+{
+    // People keep their settings in a dotfile folder and link them.
+    QTemporaryDir home, dotfiles;
+    const QString target = dotfiles.filePath(QStringLiteral("Tavel.ini"));
+    const QString link = home.filePath(QStringLiteral("Tavel.ini"));
+    writeBytes(target, "[" + kSection.toLatin1() + "]\r\napropos=1\r\n");
+    QVERIFY(QFile::link(target, link));
+    QCOMPARE(IniFile(link).readBool(kSection, kKey, false), true);
+    IniFile(link).writeBool(kSection, kKey, false);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readBytes(target), "[" + kSection.toLatin1() + "]\r\napropos=0\r\n");
 }
 
 void TestIniFile::settingsPathFollowsConfigHome()

@@ -10,6 +10,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <qplatformdefs.h>
 
 #include <csignal>
 #include <thread>
@@ -106,6 +107,11 @@ void TstProcessGuards::secondClaimAsksTheFirst()
     platform::SingleInstance first(folder.path(), runtime.path());
     QCOMPARE(first.claim(), platform::SingleInstance::Role::First);
     QSignalSpy comeForward(&first, &platform::SingleInstance::comeForwardRequested);
+    // Only the user may knock.
+    QT_STATBUF socketStat;
+    QCOMPARE(QT_STAT(QFile::encodeName(first.socketPath()).constData(), &socketStat), 0);
+    QVERIFY(S_ISSOCK(socketStat.st_mode));
+    QCOMPARE(socketStat.st_mode & 0077, 0u);
 
     platform::SingleInstance other(otherFolder.path(), runtime.path());
     QCOMPARE(other.claim(), platform::SingleInstance::Role::First);

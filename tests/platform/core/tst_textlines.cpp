@@ -1,5 +1,10 @@
 #include "platform/core/TextLines.h"
 
+#include "platform/core/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TstTextLines : public QObject {
@@ -10,6 +15,7 @@ private slots:
     void split();
     void joinEndsEveryLineWithCrLf();
     void windows1252RoundTrip();
+    void startFolderCheck();
 };
 
 void TstTextLines::split_data()
@@ -27,6 +33,12 @@ void TstTextLines::split_data()
     QTest::newRow("UTF-8") << QByteArray("\xc3\xa9t\xc3\xa9") << QStringList {QString::fromUtf8("été")};
     QTest::newRow("not UTF-8: Windows-1252")
         << QByteArray("\xe9t\xe9 \x80") << QStringList {QString::fromUtf8("été €")};
+    // One stray byte no longer makes the UTF-8 around it read as two characters each.
+    QTest::newRow("UTF-8 with a stray byte") << QByteArray("caf\xc3\xa9 \xe9t\xe9 \xf0\x9f\x98\x80")
+                                             << QStringList {QString::fromUtf8("café été 😀")};
+    QTest::newRow("malformed sequences byte by byte")
+        << QByteArray("\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x82 \xc3")
+        << QStringList {QString::fromUtf8("À¯ í\u00a0€ ô\u0090€€ â‚ Ã")};
 }
 
 void TstTextLines::split()
@@ -51,6 +63,25 @@ void TstTextLines::windows1252RoundTrip()
         all += static_cast<char>(b);
     QCOMPARE(platform::encodeWindows1252(platform::decodeWindows1252(all)), all);
     QCOMPARE(platform::encodeWindows1252(QString::fromUtf8("日")), QByteArray("?"));
+}
+
+void TstTextLines::startFolderCheck()
+{
+    // The probe leaves nothing behind where it succeeds, and says why where it cannot.
+    QTemporaryDir dir;
+    platform::checkWritableDirectory(dir.path() + u'/');
+    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    QFile plain(dir.filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    try {
+        platform::checkWritableDirectory(dir.filePath("plain"));
+        QFAIL("no error");
+    } catch (const platform::FileCreateError& error) {
+        QCOMPARE(error.message(),
+            "Le dossier de démarrage " + dir.filePath("plain")
+                + " n'accepte aucun nouveau fichier : les notes ne pourront pas y être enregistrées.");
+    }
 }
 
 QTEST_GUILESS_MAIN(TstTextLines)

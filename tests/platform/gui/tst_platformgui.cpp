@@ -1,31 +1,38 @@
 #include "pad/PadKeys.h"
 #include "platform/core/Errors.h"
+#include "platform/gui/CaretRest.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/HelpViewer.h"
+#include "platform/gui/Pictures.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/Sound.h"
 
 #include "TestFiles.h"
 
 #include <QApplication>
-#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
-#include <QMediaDevices>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <new>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +80,76 @@ QByteArray silentWave()
     return wave + data;
 }
 
+// The warnings of the "tavel" category while it lives.
+class WarningLog {
+public:
+    WarningLog()
+    {
+        current = this;
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (type == QtWarningMsg && qstrcmp(context.category, "tavel") == 0)
+                    current->lines << message;
+                current->m_previous(type, context, message);
+            });
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(m_previous);
+        current = nullptr;
+    }
+    WarningLog(const WarningLog&) = delete;
+    WarningLog& operator=(const WarningLog&) = delete;
+
+    QStringList lines;
+
+private:
+    static inline WarningLog* current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// Should a reader wait on the FIFO, a writer comes after a few seconds to set it free, so the
+// test fails instead of hanging.
+class FifoRescue {
+public:
+    explicit FifoRescue(const QString& path)
+        : m_path(QFile::encodeName(path))
+        , m_thread([this] { run(); })
+    {
+    }
+    ~FifoRescue()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    FifoRescue(const FifoRescue&) = delete;
+    FifoRescue& operator=(const FifoRescue&) = delete;
+
+    std::atomic<bool> rescued = false;
+
+private:
+    void run()
+    {
+        using namespace std::chrono_literals;
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!m_done) {
+            std::this_thread::sleep_for(10ms);
+            if (std::chrono::steady_clock::now() < deadline)
+                continue;
+            // Succeeds only once someone has the FIFO open for reading.
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                rescued = true;
+                ::close(fd);
+            }
+        }
+    }
+
+    QByteArray m_path;
+    std::atomic<bool> m_done = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Thrower)
@@ -93,7 +170,6 @@ private slots:
     void soundNeverFailsOrBlocks_data();
     void soundNeverFailsOrBlocks();
     void unplayableSoundIsLogged();
-    void soundWithoutAsyncHasEndedOnReturn();
 
     void shellHooksSeeCalls();
     void startProgramTakesWholePath();
@@ -105,6 +181,9 @@ private slots:
     void cursorTableDefaults();
     void handCursorsFromResources();
     void handCursorsFallBack();
+    void pngPictures_data();
+    void pngPictures();
+    void caretRestsWhenLeftAlone();
 
 private:
     QTemporaryDir m_dir;
@@ -226,36 +305,60 @@ void TstPlatformGui::soundHookSeesCalls()
     QCOMPARE(calls[0].second, 1u);
 }
 
+// Refused files give their reason in the log; playable ones (a link to one too) may at most
+// find no audio output.
 void TstPlatformGui::soundNeverFailsOrBlocks_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
     const QString dir = m_dir.path();
     writeBytes(dir + QStringLiteral("/notes.wav"), "RIFF but not a wave at all");
     writeBytes(dir + QStringLiteral("/empty.wav"), QByteArray());
     writeBytes(dir + QStringLiteral("/paper.wav"), silentWave());
     writeBytes(dir + QStringLiteral("/broken.wav"), "RIFF\x10\0\0\0WAVEjunkjunk");
-    QTest::newRow("no file name") << QString();
-    QTest::newRow("missing file") << dir + QStringLiteral("/nothing/paper.wav");
-    QTest::newRow("text, not a wave") << dir + QStringLiteral("/notes.wav");
-    QTest::newRow("empty file") << dir + QStringLiteral("/empty.wav");
-    QTest::newRow("wave header, no data") << dir + QStringLiteral("/broken.wav");
-    QTest::newRow("a directory") << dir;
+    QFile::link(dir + QStringLiteral("/paper.wav"), dir + QStringLiteral("/link.wav"));
+    const QString fifo = dir + QStringLiteral("/fifo.wav");
+    ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+    // A wave header on a file past the bound (sparse: nothing is written after the header).
+    const QString huge = dir + QStringLiteral("/huge.wav");
+    writeBytes(huge, silentWave());
+    QFile(huge).resize(platform::MaxSoundFileBytes + 1);
+    const QString playable = QStringLiteral("(no audio output)?");
+    QTest::newRow("no file name") << QString() << "no file name";
+    QTest::newRow("missing file") << dir + QStringLiteral("/nothing/paper.wav") << "no wave file";
+    QTest::newRow("text, not a wave") << dir + QStringLiteral("/notes.wav") << "no wave file";
+    QTest::newRow("empty file") << dir + QStringLiteral("/empty.wav") << "no wave file";
+    QTest::newRow("wave header, no data") << dir + QStringLiteral("/broken.wav") << "no wave file";
+    QTest::newRow("a directory") << dir << "not a regular file";
+    QTest::newRow("a FIFO") << fifo << "not a regular file";
+    QTest::newRow("a device") << QStringLiteral("/dev/zero") << "not a regular file";
+    QTest::newRow("past the size bound") << huge << "file too large";
     QTest::newRow("path far past 80 characters")
-        << dir + u'/' + QString(600, u'x') + QStringLiteral("/paper.wav");
-    QTest::newRow("a real wave") << dir + QStringLiteral("/paper.wav");
+        << dir + u'/' + QString(600, u'x') + QStringLiteral("/paper.wav") << "no wave file";
+    QTest::newRow("a real wave") << dir + QStringLiteral("/paper.wav") << playable;
+    QTest::newRow("a link to a real wave") << dir + QStringLiteral("/link.wav") << playable;
 }
 
 void TstPlatformGui::soundNeverFailsOrBlocks()
 {
     QFETCH(QString, file);
+    QFETCH(QString, reason);
     platform::setErrorSink([this](const QString& m) { m_errors << m; });
-    // Twice in a row: the second call must cut the first short, not wait for it.
-    platform::playSound(file, platform::SoundAsync);
-    platform::playSound(file, platform::SoundAsync);
-    // Waiting for the end must come back too, whatever the file.
-    platform::playSound(file, 0);
+    WarningLog log;
+    {
+        const FifoRescue rescue(file);
+        // Twice in a row: the second call must cut the first short, not wait for it.
+        platform::playSound(file, platform::SoundAsync);
+        platform::playSound(file, platform::SoundAsync);
+        QVERIFY2(!rescue.rescued, "the sound waited on a FIFO");
+    }
     QTest::qWait(50); // the file is read in the background; its failure must stay silent too
     QVERIFY(m_errors.isEmpty());
+    const QRegularExpression expected(QStringLiteral("^Cannot play sound .*: %1$").arg(reason));
+    for (const QString& line : std::as_const(log.lines))
+        QVERIFY2(expected.match(line).hasMatch(), qPrintable(line));
+    if (!reason.endsWith(u'?'))
+        QCOMPARE(log.lines.size(), 2);
 }
 
 void TstPlatformGui::unplayableSoundIsLogged()
@@ -264,23 +367,6 @@ void TstPlatformGui::unplayableSoundIsLogged()
     QTest::ignoreMessage(
         QtWarningMsg, QRegularExpression(QStringLiteral("Cannot play sound .*/nothing/paper.wav")));
     platform::playSound(file, platform::SoundAsync);
-}
-
-void TstPlatformGui::soundWithoutAsyncHasEndedOnReturn()
-{
-    if (QMediaDevices::defaultAudioOutput().isNull())
-        QSKIP("no audio output to play on");
-    const QString file = m_dir.path() + QStringLiteral("/tenth.wav");
-    writeBytes(file, silentWave());
-    platform::playSound(file, 0);
-    auto* effect = qApp->findChild<QSoundEffect*>();
-    QVERIFY(effect);
-    QCOMPARE(effect->status(), QSoundEffect::Ready);
-    QVERIFY(!effect->isPlaying());
-    // The asynchronous call comes back while the sound still plays.
-    platform::playSound(file, platform::SoundAsync);
-    QVERIFY(effect->isPlaying());
-    QTRY_VERIFY(!effect->isPlaying());
 }
 
 void TstPlatformGui::shellHooksSeeCalls()
@@ -427,6 +513,48 @@ void TstPlatformGui::handCursorsFallBack()
     QCOMPARE(top.pixmap().devicePixelRatio(), 2.0);
     QCOMPARE(top.hotSpot(), QPoint(11, 3));
     platform::installHandCursors(); // leave the real ones for whoever runs next
+}
+
+void TstPlatformGui::pngPictures_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size"); // empty: a null picture
+    writeBytes(m_dir.path() + QStringLiteral("/text.png"), "not a picture");
+    QTest::newRow("resource") << QStringLiteral(":/art/CalendarPad_.png") << QSize(387, 278);
+    QTest::newRow("missing") << QStringLiteral(":/art/nothing.png") << QSize();
+    QTest::newRow("not a PNG") << m_dir.path() + QStringLiteral("/text.png") << QSize();
+}
+
+void TstPlatformGui::pngPictures()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    const QPixmap picture = platform::pngPicture(path);
+    QCOMPARE(picture.isNull(), size.isEmpty());
+    if (!size.isEmpty())
+        QCOMPARE(picture.size(), size);
+}
+
+void TstPlatformGui::caretRestsWhenLeftAlone()
+{
+    const int flashTime = QApplication::cursorFlashTime();
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    {
+        const platform::CaretRest rest(50);
+        QTRY_VERIFY(rest.resting());
+        QCOMPARE(QApplication::cursorFlashTime(), 0);
+        // The next key blinks the caret again, and still reaches the field.
+        QTest::keyClick(edit, Qt::Key_A);
+        QVERIFY(!rest.resting());
+        QCOMPARE(QApplication::cursorFlashTime(), flashTime);
+        QCOMPARE(edit->text(), QStringLiteral("a"));
+        QTRY_VERIFY(rest.resting());
+    }
+    // Gone while resting: the blink comes back.
+    QCOMPARE(QApplication::cursorFlashTime(), flashTime);
 }
 
 QTEST_MAIN(TstPlatformGui)

@@ -1,0 +1,308 @@
+#include "platform/core/RegularFile.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextLines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+    bool g_failBeforeCommit = false;
+
+    // A leading dot keeps the temporaries out of sight, and no day file name starts like this.
+    const QString kSavePrefix = QStringLiteral(".tavel-save-");
+
+    EntryKind kindOf(mode_t mode)
+    {
+        if (S_ISREG(mode))
+            return EntryKind::Regular;
+        if (S_ISLNK(mode))
+            return EntryKind::Link;
+        if (S_ISDIR(mode))
+            return EntryKind::Directory;
+        if (S_ISFIFO(mode))
+            return EntryKind::Fifo;
+        if (S_ISCHR(mode) || S_ISBLK(mode))
+            return EntryKind::Device;
+        return EntryKind::Other;
+    }
+
+    QString tooLargeReason(qint64 maxBytes)
+    {
+        return QStringLiteral("Il dépasse la taille permise (%1 Mo).").arg(maxBytes >> 20);
+    }
+
+    QString directoryOf(const QString& path)
+    {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (slash < 0)
+            return QStringLiteral(".");
+        if (slash == 0)
+            return QStringLiteral("/");
+        return path.left(slash);
+    }
+
+    QString temporaryPath(const QString& directory)
+    {
+        const QString name = kSavePrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
+        return directory.endsWith(u'/') ? directory + name : directory + u'/' + name;
+    }
+
+    // Creates a new temporary file in directory, never through a link and never over an existing
+    // entry. Returns -1 with errno set on failure.
+    int createTemporary(const QString& directory, mode_t mode, QString* path)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            *path = temporaryPath(directory);
+            const int fd = ::open(QFile::encodeName(*path).constData(),
+                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (fd >= 0 || errno != EEXIST)
+                return fd;
+        }
+        return -1;
+    }
+
+    bool writeAll(int fd, const QByteArray& bytes)
+    {
+        const char* data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            data += written;
+            left -= written;
+        }
+        return true;
+    }
+
+    // The file a chain of links ends at; the path itself when it is no link.
+    QString finalTarget(const QString& path)
+    {
+        QFileInfo info(path);
+        for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+            info.setFile(info.symLinkTarget());
+        return info.filePath();
+    }
+
+} // namespace
+
+EntryKind entryKind(const QString& path, Links links)
+{
+    struct stat st { };
+    const QByteArray native = QFile::encodeName(path);
+    const int result
+        = links == Links::Follow ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st);
+    if (result != 0)
+        return EntryKind::Missing;
+    return kindOf(st.st_mode);
+}
+
+QString refusalReason(EntryKind kind)
+{
+    switch (kind) {
+    case EntryKind::Missing:
+    case EntryKind::Regular:
+        return QString();
+    case EntryKind::Link:
+        return QStringLiteral(
+            "C'est un lien symbolique, pas un fichier ordinaire : il n'est ni suivi ni modifié.");
+    case EntryKind::Directory:
+        return QStringLiteral("C'est un dossier, pas un fichier ordinaire.");
+    case EntryKind::Fifo:
+        return QStringLiteral("C'est un tube nommé, pas un fichier ordinaire.");
+    case EntryKind::Device:
+        return QStringLiteral("C'est un périphérique, pas un fichier ordinaire.");
+    case EntryKind::Other:
+        return QStringLiteral("Ce n'est pas un fichier ordinaire.");
+    }
+    return QString();
+}
+
+QByteArray readRegularFile(const QString& path, qint64 maxBytes, Links links)
+{
+    // Looked at before opening: opening a device may already do something.
+    const EntryKind kind = entryKind(path, links);
+    if (kind == EntryKind::Missing)
+        throw fileOpenError(path);
+    if (kind != EntryKind::Regular)
+        throw fileOpenError(path, refusalReason(kind));
+
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    if (fd < 0) {
+        // Swapped for a link since it was looked at.
+        if (errno == ELOOP)
+            throw fileOpenError(path, refusalReason(EntryKind::Link));
+        throw fileOpenError(path);
+    }
+    struct stat st { };
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        throw fileOpenError(path);
+    }
+    if (kindOf(st.st_mode) != EntryKind::Regular) {
+        ::close(fd);
+        throw fileOpenError(path, refusalReason(kindOf(st.st_mode)));
+    }
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        throw fileOpenError(path, tooLargeReason(maxBytes));
+    }
+    // The size may change while reading: one byte past the bound tells a file that grew.
+    QByteArray bytes(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > maxBytes)
+                break;
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2 + 4096, maxBytes + 1));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            throw fileOpenError(path);
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    if (filled > maxBytes)
+        throw fileOpenError(path, tooLargeReason(maxBytes));
+    bytes.truncate(filled);
+    return bytes;
+}
+
+void saveBytesAtomically(const QString& requested, const QByteArray& bytes, Links links)
+{
+    const QString path = links == Links::Follow ? finalTarget(requested) : requested;
+    const QByteArray native = QFile::encodeName(path);
+    mode_t mode = 0666;
+    bool isNew = true;
+    struct stat st { };
+    if (::lstat(native.constData(), &st) == 0) {
+        // Replacing a link would be harmless, but the file behind it is not ours to change: say so.
+        const EntryKind kind = kindOf(st.st_mode);
+        if (kind != EntryKind::Regular)
+            throw fileCreateError(path, refusalReason(kind));
+        // A read-only file is not silently replaced just because its directory is writable.
+        if (::access(native.constData(), W_OK) != 0)
+            throw fileCreateError(path);
+        mode = st.st_mode & 07777;
+        isNew = false;
+    }
+
+    QString temporary;
+    const int fd = createTemporary(directoryOf(path), 0600, &temporary);
+    if (fd < 0)
+        throw fileCreateError(path);
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    const auto abandon = [&](int openFd) {
+        if (openFd >= 0)
+            ::close(openFd);
+        ::unlink(nativeTemporary.constData());
+        return streamWriteError();
+    };
+    // An existing file keeps its permissions; a new one gets what the umask leaves of 0666.
+    if (isNew) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes))
+        throw abandon(fd);
+    ::fdatasync(fd); // not every file system supports it; the rename is what matters
+    if (::close(fd) != 0)
+        throw abandon(-1);
+    if (g_failBeforeCommit)
+        throw streamWriteError(); // as a kill would: the temporary stays behind
+    if (::rename(nativeTemporary.constData(), native.constData()) != 0)
+        throw abandon(-1);
+}
+
+void setFailBeforeCommitForTesting(bool fail)
+{
+    g_failBeforeCommit = fail;
+}
+
+bool isSaveLeftover(const QString& fileName)
+{
+    return fileName.startsWith(kSavePrefix);
+}
+
+int removeSaveLeftovers(const QString& directory)
+{
+    const QDir dir(directory.isEmpty() ? QStringLiteral("/") : directory);
+    const QStringList names
+        = dir.entryList({kSavePrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    int removed = 0;
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        if (entryKind(path, Links::Refuse) != EntryKind::Regular)
+            continue;
+        if (::unlink(QFile::encodeName(path).constData()) == 0)
+            ++removed;
+        else
+            qCWarning(lcTavel).nospace()
+                << "Cannot delete the leftover " << path << ": " << ::strerror(errno);
+    }
+    return removed;
+}
+
+QString workingDirectory()
+{
+    char* cwd = ::getcwd(nullptr, 0);
+    if (cwd == nullptr)
+        return QStringLiteral(".");
+    const QString path = QFile::decodeName(cwd);
+    std::free(cwd);
+    return path;
+}
+
+bool workingDirectoryExists()
+{
+    char* cwd = ::getcwd(nullptr, 0);
+    const bool exists = cwd != nullptr;
+    std::free(cwd);
+    return exists;
+}
+
+void checkWritableDirectory(const QString& directory)
+{
+    const QString folder = directory.isEmpty() ? QStringLiteral(".") : directory;
+    if ((folder == u'.' || folder == QStringLiteral("./")) && !workingDirectoryExists())
+        throw FileCreateError(QStringLiteral(
+            "Le dossier de démarrage n'existe plus : les notes ne pourront pas y être enregistrées."));
+    QString probe;
+    const int fd = createTemporary(folder, 0600, &probe);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(QFile::encodeName(probe).constData());
+        return;
+    }
+    throw FileCreateError(
+        QStringLiteral("Le dossier de démarrage %1 n'accepte aucun nouveau fichier : les notes ne "
+                       "pourront pas y être enregistrées.")
+            .arg(QDir::toNativeSeparators(folder)));
+}
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The program reads and writes only regular files, and only up to a bound: a named pipe would
+// block the window forever, a device or a huge file would be read until memory runs out, and a
+// link planted in a shared folder would have a save change a file elsewhere.
+namespace platform {
+
+// Day files are the program's own and never followed; the settings file and the sound may be
+// links from a dotfile folder.
+enum class Links { Refuse, Follow };
+
+// Day files hold far more than the memo can take (32,000 characters) but stay quick to show.
+constexpr qint64 kDayFileMaxBytes = qint64(1) << 20;
+constexpr qint64 kSettingsFileMaxBytes = qint64(1) << 20;
+
+enum class EntryKind { Missing, Regular, Link, Directory, Fifo, Device, Other };
+
+// What stands at path; with Links::Follow a link is looked through (a dangling one is Missing).
+EntryKind entryKind(const QString& path, Links links);
+
+// Why a file of that kind is not used, one sentence for the message boxes; empty for Missing
+// and Regular.
+QString refusalReason(EntryKind kind);
+
+// A whole regular file of at most maxBytes. Fails with FileOpenError "Ne peut ouvrir le
+// fichier <path>", followed on a second line by the reason when the file is not regular or too
+// large. Never blocks: a pipe is refused before anything is read from it.
+QByteArray readRegularFile(const QString& path, qint64 maxBytes, Links links);
+
+// The name every temporary file of an atomic save starts with; only such files are leftovers.
+bool isSaveLeftover(const QString& fileName);
+// Deletes the leftovers of interrupted saves in directory (regular files only); failures are
+// logged. Returns how many were deleted.
+int removeSaveLeftovers(const QString& directory);
+
+// The process's working directory without a trailing separator, or "." when it no longer
+// exists: names built on "." stay inside the deleted folder, where nothing can be created,
+// instead of landing in "/".
+QString workingDirectory();
+bool workingDirectoryExists();
+
+// Fails with an Error that says why when no file can be created in directory (a deleted start
+// folder, a folder without write permission, a read-only file system).
+void checkWritableDirectory(const QString& directory);
+
+} // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+// PNG pictures from the resources, read by Qt's own PNG reader. Letting Qt guess the format
+// instead loads every image-format plugin, and the JPEG library with them, at the first picture.
+namespace platform {
+
+// A null picture when the file is missing or not a PNG.
+QPixmap pngPicture(const QString& path);
+
+} // namespace platform
