@@ -25,6 +25,17 @@ e2e_cleanup() {
   # Wait for it, so the next test does not meet a window manager on its way out.
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
   rm -rf "$WORK"
+  e2e_clear_faketime_leftovers
+}
+
+# A program killed under faketime leaves its shared-memory names behind; a later program given
+# the same process number then fails to start ("sem_open: File exists").
+e2e_clear_faketime_leftovers() {
+  local f
+  for f in /dev/shm/sem.faketime_sem_* /dev/shm/faketime_shm_*; do
+    [ -e "$f" ] || continue
+    kill -0 "${f##*_}" 2>/dev/null || rm -f "$f"
+  done
 }
 
 # The root window's mark of a window manager outlives it, so the window it names must still exist.
