@@ -25,16 +25,6 @@ namespace {
         return directory + u'/' + name;
     }
 
-    QString directoryOf(const QString& path)
-    {
-        const qsizetype slash = path.lastIndexOf(u'/');
-        if (slash < 0)
-            return QStringLiteral(".");
-        if (slash == 0)
-            return QStringLiteral("/");
-        return path.left(slash);
-    }
-
     QStringList fitHours(QStringList lines)
     {
         // Extra lines are ignored; missing ones must not leave another day's text in a field.
@@ -142,7 +132,7 @@ QString findDayFile(const QString& path)
     // A link counts as there, dangling or not: it is reported, never taken for a missing day.
     if (platform::entryKind(path, platform::Links::Refuse) != platform::EntryKind::Missing)
         return path;
-    const QString folder = directoryOf(path);
+    const QString folder = platform::directoryOf(path);
     const QString wanted = path.mid(path.lastIndexOf(u'/') + 1);
     const QStringList names = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

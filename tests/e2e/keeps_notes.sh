@@ -23,20 +23,7 @@ start_and_type() { # folder, note
   DIR="$WORK/$1"
   mkdir -p "$DIR"
   e2e_start "$DIR" "$WORK/config"
-  PID=""
-  for _ in $(seq 100); do
-    PID="$(pgrep -P "$APP_PID" -x tavel99)" && break
-    sleep 0.1
-  done
-  [ -n "$PID" ] || fail "$1: the program did not start"
-  # Another copy's window has the same title: this one is found by its process.
-  WINDOW=""
-  for _ in $(seq 60); do
-    kill -0 "$PID" 2>/dev/null || fail "$1: the program ended before its window appeared"
-    WINDOW="$(timeout 0.5 xdotool search --all --onlyvisible --pid "$PID" --name '^Tavel 99$' 2>/dev/null | head -n 1)"
-    [ -n "$WINDOW" ] && break
-  done
-  [ -n "$WINDOW" ] || fail "$1: the window did not appear within 30 s"
+  e2e_find_program_window "$1"
   sleep 0.5
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
   xdotool mousemove --window "$WINDOW" 90 170 click 1

@@ -98,19 +98,7 @@ actor() { # window, menu height, trial
 for T in $(seq "$TRIALS"); do
   # The page sound is absent and the lock of the killed copy looks new to a faked clock.
   e2e_start "$DIR" "$WORK/config" QT_LOGGING_RULES='tavel.warning=false;default.info=false'
-  PID=""
-  for _ in $(seq 100); do
-    PID="$(pgrep -P "$APP_PID" -x tavel99)" && break
-    sleep 0.1
-  done
-  [ -n "$PID" ] || fail "trial $T: the program did not start"
-  WINDOW=""
-  for _ in $(seq 60); do
-    kill -0 "$PID" 2>/dev/null || fail "trial $T: the program ended before its window appeared"
-    WINDOW="$(timeout 0.5 xdotool search --all --onlyvisible --pid "$PID" --name '^Tavel 99$' 2>/dev/null | head -n 1)"
-    [ -n "$WINDOW" ] && break
-  done
-  [ -n "$WINDOW" ] || fail "trial $T: the window did not appear"
+  e2e_find_program_window "trial $T"
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
   HEIGHT="$(xdotool getwindowgeometry --shell "$WINDOW" | sed -n 's/^HEIGHT=//p')"
   actor "$WINDOW" $((HEIGHT - 278)) "$T" >/dev/null 2>&1 &

@@ -28,6 +28,24 @@ e2e_cleanup() {
   e2e_clear_faketime_leftovers
 }
 
+# The program started last by e2e_start and its own main window, found by its process (another
+# copy's window has the same title); sets PID and WINDOW.
+e2e_find_program_window() { # label for the failure messages
+  PID=""
+  for _ in $(seq 100); do
+    PID="$(pgrep -P "$APP_PID" -x tavel99)" && break
+    sleep 0.1
+  done
+  [ -n "$PID" ] || fail "$1: the program did not start"
+  WINDOW=""
+  for _ in $(seq 60); do
+    kill -0 "$PID" 2>/dev/null || fail "$1: the program ended before its window appeared"
+    WINDOW="$(timeout 0.5 xdotool search --all --onlyvisible --pid "$PID" --name '^Tavel 99$' 2>/dev/null | head -n 1)"
+    [ -n "$WINDOW" ] && break
+  done
+  [ -n "$WINDOW" ] || fail "$1: the window did not appear within 30 s"
+}
+
 # A program killed under faketime leaves its shared-memory names behind; a later program given
 # the same process number then fails to start ("sem_open: File exists").
 e2e_clear_faketime_leftovers() {

@@ -46,16 +46,6 @@ namespace {
         return QStringLiteral("Il dépasse la taille permise (%1 Mo).").arg(maxBytes >> 20);
     }
 
-    QString directoryOf(const QString& path)
-    {
-        const qsizetype slash = path.lastIndexOf(u'/');
-        if (slash < 0)
-            return QStringLiteral(".");
-        if (slash == 0)
-            return QStringLiteral("/");
-        return path.left(slash);
-    }
-
     QString temporaryPath(const QString& directory)
     {
         const QString name = kSavePrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
@@ -102,6 +92,16 @@ namespace {
     }
 
 } // namespace
+
+QString directoryOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return QStringLiteral(".");
+    if (slash == 0)
+        return QStringLiteral("/");
+    return path.left(slash);
+}
 
 EntryKind entryKind(const QString& path, Links links)
 {

@@ -36,6 +36,9 @@ bool isSaveLeftover(const QString& fileName);
 // logged. Returns how many were deleted.
 int removeSaveLeftovers(const QString& directory);
 
+// The folder part of a file path: "." for a bare name, "/" for a name at the root.
+QString directoryOf(const QString& path);
+
 // The process's working directory without a trailing separator, or "." when it no longer
 // exists: names built on "." stay inside the deleted folder, where nothing can be created,
 // instead of landing in "/".
