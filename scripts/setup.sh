@@ -12,7 +12,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libgl-dev libxcb1-dev
   libbenchmark-dev fonts-liberation fonts-comic-neue
   xvfb xauth x11-utils xdotool faketime imagemagick openbox wmctrl
-  desktop-file-utils appstream
+  desktop-file-utils appstream procps
   dbus-daemon at-spi2-core python3-pyatspi weston xwayland qt6-wayland)
 
 install_missing() {
