@@ -7,6 +7,7 @@
 #include "platform/core/TextLines.h"
 #include "platform/gui/ErrorDisplay.h"
 
+#include "PadFixture.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
 #include "WidgetProbe.h"
@@ -39,24 +40,9 @@ QWidget* nextTabStop(QWidget* from)
     return next;
 }
 
-// A pad on 6 March 1998 in a temporary directory, with errors captured instead of shown.
-struct Fixture {
-    ScopedRegional regional;
-    ScopedClock clock {QDateTime(QDate(1998, 3, 6), QTime(10, 30))};
-    QTemporaryDir dir;
-    QStringList errors;
-    std::unique_ptr<TCalendarPad> pad;
-    std::unique_ptr<WidgetProbe> counter;
-
-    Fixture()
-    {
-        platform::setErrorSink([this](const QString& message) { errors.append(message); });
-        pad = std::make_unique<TCalendarPad>();
-        pad->setDirectory(dir.path());
-        pad->setExtensionFile(QStringLiteral("tav"));
-        counter = std::make_unique<WidgetProbe>(pad.get());
-    }
-    ~Fixture() { platform::setErrorSink({}); }
+// The shared pad, its paints counted.
+struct Fixture : PadFixture {
+    std::unique_ptr<WidgetProbe> counter {std::make_unique<WidgetProbe>(pad.get())};
 
     void show()
     {
@@ -64,7 +50,6 @@ struct Fixture {
         QVERIFY(QTest::qWaitForWindowExposed(pad.get()));
         counter->paints = 0;
     }
-    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 };
 
 } // namespace

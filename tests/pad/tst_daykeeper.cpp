@@ -4,6 +4,7 @@
 #include "platform/gui/ErrorDisplay.h"
 
 #include "ModalWatch.h"
+#include "PadFixture.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
 
@@ -27,26 +28,14 @@ constexpr int kShortPauseMs = 400;
 
 // A shown pad on 6 March 1998 in a temporary directory, errors captured, the typing pause cut
 // short so the tests need not wait two seconds for each save.
-struct Fixture {
-    ScopedRegional regional;
-    ScopedClock clock {QDateTime(QDate(1998, 3, 6), QTime(10, 30))};
-    QTemporaryDir dir;
-    QStringList errors;
-    std::unique_ptr<TCalendarPad> pad;
-
+struct Fixture : PadFixture {
     Fixture()
     {
-        platform::setErrorSink([this](const QString& message) { errors.append(message); });
-        pad = std::make_unique<TCalendarPad>();
-        pad->setDirectory(dir.path());
-        pad->setExtensionFile(QStringLiteral("tav"));
         pad->keeper()->pauseTimer()->setInterval(kShortPauseMs);
         pad->show();
         pad->setDate(QStringLiteral("06/03/1998"));
     }
-    ~Fixture() { platform::setErrorSink({}); }
 
-    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QByteArray notes() const { return readBytes(path("060398N.tav")); }
 
     // Types into the memo as a user does, one character per key.

@@ -59,11 +59,11 @@ void MinuteTick::aim()
     m_deadline = now + msUntilNextBoundary(now, m_periodMs);
 #ifdef Q_OS_LINUX
     if (m_fd >= 0) {
-        itimerspec spec {};
-        spec.it_value.tv_sec = static_cast<time_t>(m_deadline / 1000);
-        spec.it_value.tv_nsec = static_cast<long>((m_deadline % 1000) * 1000000);
+        itimerspec due {};
+        due.it_value.tv_sec = static_cast<time_t>(m_deadline / 1000);
+        due.it_value.tv_nsec = static_cast<long>((m_deadline % 1000) * 1000000);
         // Cancelled when the clock is set, so that a new aim follows the new time.
-        if (timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) != 0)
+        if (timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &due, nullptr) != 0)
             qCWarning(lcTavel, "the wall-clock timer cannot be set (errno %d)", errno);
         return;
     }
