@@ -48,11 +48,6 @@ namespace {
         qCWarning(platform::lcTavel).nospace() << "Purge cannot delete " << path << ": " << reason;
     }
 
-    QString todayText()
-    {
-        return platform::formatDateText(platform::today());
-    }
-
     // Names of a directory grouped by their case-folded form, read once for a whole purge.
     class FolderIndex {
     public:
@@ -63,6 +58,19 @@ namespace {
                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
             for (const QString& name : names)
                 m_byFolded[name.toCaseFolded()].append(name);
+        }
+
+        // Whether any name could be a day file with this extension: most starts find none, and
+        // then have no day to walk.
+        bool mayHoldDayFiles(const QString& extension) const
+        {
+            const QString notes = QStringLiteral("n.%1").arg(extension).toCaseFolded();
+            const QString hours = QStringLiteral("t.%1").arg(extension).toCaseFolded();
+            for (auto it = m_byFolded.cbegin(); it != m_byFolded.cend(); ++it) {
+                if (it.key().endsWith(notes) || it.key().endsWith(hours))
+                    return true;
+            }
+            return false;
         }
 
         // A failure leaves the entry and goes on with the next: the purge never stops the start.
@@ -185,15 +193,23 @@ void PurgeOldNotes(const QString& directory, const QString& extension, int destr
 {
     platform::removeSaveLeftovers(directory.isEmpty() ? QStringLiteral("/") : directory);
     const FolderIndex folder(directory);
-    QString current = PriorDate(todayText(), 365);
-    QString limit = PriorDate(todayText(), destroyDelay);
+    if (!folder.mayHoldDayFiles(extension))
+        return;
+    QDate day = platform::today();
+    QString current = PriorDate(platform::formatDateText(day), 365);
+    QString limit = PriorDate(platform::formatDateText(day), destroyDelay);
     // The limit follows the clock, as the day may change during the walk; the pass count
     // keeps a clock set back meanwhile from walking past the window forever.
     for (int pass = 0; pass < 365 && current != limit; ++pass) {
-        folder.removeAllSpellings(dayFileName(current, DayFile::Hours, extension));
-        folder.removeAllSpellings(dayFileName(current, DayFile::Notes, extension));
+        const QString key = DayFileKey(current);
+        folder.removeAllSpellings(key + QStringLiteral("T.") + extension);
+        folder.removeAllSpellings(key + QStringLiteral("N.") + extension);
         current = NextDate(current, 1);
-        limit = PriorDate(todayText(), destroyDelay);
+        // Texts are dear to make: only a new day moves the limit.
+        if (const QDate now = platform::today(); now != day) {
+            day = now;
+            limit = PriorDate(platform::formatDateText(day), destroyDelay);
+        }
     }
 }
 

@@ -32,6 +32,11 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::TForm1>())
 {
+    // The window manager is asked for its frame before anything is built: its answer comes in
+    // meanwhile, and the first show centres the window by it without waiting.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    platform::centreOnScreenByFrame(this, platform::FrameQuery::Now);
     m_ui->setupUi(this);
     // FormShow sets today. A box it may show first runs the event loop: the description's date,
     // which need not even be a date in the user's format, must not be loaded or reported there.
@@ -81,15 +86,12 @@ TForm1::~TForm1() = default;
 void TForm1::FormCreate(QObject*)
 {
     platform::reportErrors([this] {
-        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
         // The pad covers the whole client area and paints all of it.
         setAttribute(Qt::WA_NoSystemBackground);
         setAutoFillBackground(false);
 
         layout()->setSizeConstraint(QLayout::SetFixedSize);
         layout()->activate();
-        platform::centreOnScreenByFrame(this);
 
         // A deleted start folder gives "./": names then stay inside it instead of landing in "/".
         m_startDirectory = platform::workingDirectory();

@@ -37,8 +37,10 @@ int main(int argc, char* argv[])
     // The title of the error boxes. Not Qt's application display name, which would be appended
     // to every other window's title; the task bar shows the main window's own title.
     platform::setApplicationTitle(QStringLiteral("Tavel 99"));
+    // The sizes a title bar, task bar or switcher draws; larger ones come from the icon theme.
+    // Each size is converted and sent to the window manager at every window's creation.
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
+    for (const int size : {16, 32, 48, 64})
         icon.addPixmap(platform::pngPicture(QStringLiteral(":/art/icon%1.png").arg(size)));
     QApplication::setWindowIcon(icon);
 

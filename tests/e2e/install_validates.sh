@@ -20,6 +20,11 @@ for f in bin/tavel99 bin/tavel99-launch share/applications/tavel99.desktop \
 done
 # The sound player lies where the installed program looks for it: next to it, ../lib*/tavel99.
 ls "$PREFIX"/bin/../lib*/tavel99/libtavel_sound.so >/dev/null 2>&1 || fail "sound player not installed beside the program"
+# No program looks for libraries in its start folder, where the notes live: an empty run-path
+# entry would mean just that, so none carries a run path at all.
+for f in "$BIN" "$PREFIX/bin/tavel99" "$PREFIX"/lib*/tavel99/libtavel_sound.so; do
+  if readelf -d "$f" | grep -qE '\((RUNPATH|RPATH)\)'; then fail "$f carries a run path"; fi
+done
 for size in 16 32 48 64 128 256; do
   icon="$SHARE/icons/hicolor/${size}x${size}/apps/tavel99.png"
   [ -f "$icon" ] || fail "icon missing at ${size}x${size}"

@@ -1,5 +1,6 @@
 #include "platform/gui/WindowFrame.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QList>
@@ -51,66 +52,88 @@ namespace {
         return values;
     }
 
-    bool managerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t what)
-    {
-        const xcb_atom_t supported = atom(connection, "_NET_SUPPORTED");
-        return cardinals(connection, root, supported, 1024).contains(what);
-    }
-
-    // The frame the window manager will put around the window, asked before the window is
-    // mapped; none without a manager that answers.
-    QMargins frameExtents(QWidget* window)
-    {
-        xcb_connection_t* connection = x11Connection();
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (!connection || !screen)
-            return {};
-        const xcb_screen_t* xscreen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-        const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
-        if (!xscreen || request == XCB_ATOM_NONE || !managerSupports(connection, xscreen->root, request))
-            return {};
-        const auto id = static_cast<xcb_window_t>(window->winId());
-        xcb_client_message_event_t message {};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = id;
-        message.type = request;
-        xcb_send_event(connection, 0, xscreen->root,
-            XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-            reinterpret_cast<const char*>(&message));
-        xcb_flush(connection);
-        // The manager answers at once; a manager that does not is not waited for long.
-        for (int i = 0; i < 50; ++i) {
-            const QList<uint32_t> v = cardinals(connection, id, extents, 4);
-            if (v.size() == 4)
-                return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left, right, top, bottom
-            QThread::msleep(4);
+    // Asks the window manager for the frame it will put around a window not yet mapped, and
+    // reads its answer. The question is sent as early as the caller can: the manager answers
+    // while the program goes on, and reading the answer then costs one round trip.
+    class FrameQuestion {
+    public:
+        // Sends the question; false without X11 or a manager that answers such questions.
+        bool ask(QWidget* window)
+        {
+            m_connection = x11Connection();
+            if (!m_connection)
+                return false;
+            const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+            if (!screen)
+                return false;
+            // One round trip for the three names.
+            const char* names[] = {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_SUPPORTED"};
+            xcb_intern_atom_cookie_t cookies[3];
+            for (int i = 0; i < 3; ++i)
+                cookies[i]
+                    = xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(qstrlen(names[i])), names[i]);
+            xcb_atom_t atoms[3];
+            for (int i = 0; i < 3; ++i) {
+                xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookies[i], nullptr);
+                atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+                std::free(reply);
+            }
+            const xcb_atom_t request = atoms[0];
+            m_extents = atoms[1];
+            if (request == XCB_ATOM_NONE
+                || !cardinals(m_connection, screen->root, atoms[2], 1024).contains(request))
+                return false;
+            m_window = static_cast<xcb_window_t>(window->winId());
+            xcb_client_message_event_t message {};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = m_window;
+            message.type = request;
+            xcb_send_event(m_connection, 0, screen->root,
+                XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                reinterpret_cast<const char*>(&message));
+            xcb_flush(m_connection);
+            m_asked = true;
+            return true;
         }
-        return {};
-    }
 
-    void centre(QWidget* window)
-    {
-        const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
-        // Until the window has been framed Qt knows no frame: the manager is asked for it.
-        const bool frameKnown = window->frameGeometry() != window->geometry();
-        const QMargins margins
-            = window->testAttribute(Qt::WA_WState_Created) && !frameKnown ? frameExtents(window) : QMargins();
-        QRect frame = window->frameGeometry().marginsAdded(margins);
-        frame.moveCenter(screen->availableGeometry().center());
-        // A top-level window's position is that of its frame.
-        window->move(frame.topLeft());
-    }
+        bool askedFor(const QWidget* window) const
+        {
+            return m_asked && m_window == static_cast<xcb_window_t>(window->winId());
+        }
+
+        // The answer: left, top, right and bottom. A manager that has not answered within a
+        // fifth of a second is taken to have no frame to tell.
+        QMargins answer() const
+        {
+            if (!m_asked)
+                return {};
+            QElapsedTimer waited;
+            waited.start();
+            do {
+                const QList<uint32_t> v = cardinals(m_connection, m_window, m_extents, 4);
+                if (v.size() == 4)
+                    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left, right, top, bottom
+                QThread::usleep(500);
+            } while (waited.elapsed() < 200);
+            return {};
+        }
+
+    private:
+        xcb_connection_t* m_connection = nullptr;
+        xcb_window_t m_window = 0;
+        xcb_atom_t m_extents = XCB_ATOM_NONE;
+        bool m_asked = false;
+    };
 
     class FrameCentring : public QObject {
     public:
-        explicit FrameCentring(QWidget* window)
+        FrameCentring(QWidget* window, FrameQuery when)
             : QObject(window)
         {
             window->installEventFilter(this);
+            if (when == FrameQuery::Now && x11Connection())
+                m_question.ask(window);
         }
 
         bool eventFilter(QObject* watched, QEvent* event) override
@@ -120,6 +143,27 @@ namespace {
                 centre(static_cast<QWidget*>(watched));
             return false;
         }
+
+    private:
+        void centre(QWidget* window)
+        {
+            const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+            if (!screen)
+                return;
+            // Until the window has been framed Qt knows no frame: the manager is asked for it.
+            QMargins margins;
+            if (window->frameGeometry() == window->geometry()) {
+                if (!m_question.askedFor(window))
+                    m_question.ask(window);
+                margins = m_question.answer();
+            }
+            QRect frame = window->frameGeometry().marginsAdded(margins);
+            frame.moveCenter(screen->availableGeometry().center());
+            // A top-level window's position is that of its frame.
+            window->move(frame.topLeft());
+        }
+
+        FrameQuestion m_question;
     };
 
     // The layout of _MOTIF_WM_HINTS, which window managers read for the buttons and frame.
@@ -174,9 +218,9 @@ namespace {
 
 } // namespace
 
-void centreOnScreenByFrame(QWidget* window)
+void centreOnScreenByFrame(QWidget* window, FrameQuery when)
 {
-    new FrameCentring(window);
+    new FrameCentring(window, when);
 }
 
 void useBareTitleBar(QWidget* window)
