@@ -4,10 +4,18 @@
 
 #include <QImage>
 
-PagePicture::PagePicture()
-    : m_builtIn(platform::pngPicture(QStringLiteral(":/art/CalendarPad_.png")))
-    , m_background(m_builtIn)
+PagePicture::PagePicture() = default;
+
+QPixmap PagePicture::background() const
 {
+    return m_background ? *m_background : builtIn();
+}
+
+const QPixmap& PagePicture::builtIn() const
+{
+    if (!m_builtIn)
+        m_builtIn.emplace(platform::pngPicture(QStringLiteral(":/art/CalendarPad_.png")));
+    return *m_builtIn;
 }
 
 const QPixmap& PagePicture::sharpBuiltIn() const
@@ -24,16 +32,16 @@ void PagePicture::setBackground(const QPixmap& picture)
     m_background = picture;
     // A stored form brings its own copy of the built-in picture: only the pixels tell.
     const auto format = QImage::Format_ARGB32;
-    m_backgroundIsBuiltIn = !picture.isNull() && picture.size() == m_builtIn.size()
-        && picture.toImage().convertToFormat(format) == m_builtIn.toImage().convertToFormat(format);
+    m_backgroundIsBuiltIn = !picture.isNull() && picture.size() == builtIn().size()
+        && picture.toImage().convertToFormat(format) == builtIn().toImage().convertToFormat(format);
 }
 
 QPixmap PagePicture::forRatio(qreal devicePixelRatio) const
 {
     const bool sharp = devicePixelRatio >= 1.5 && !sharpBuiltIn().isNull();
-    if (m_background.isNull())
-        return sharp ? sharpBuiltIn() : m_builtIn;
+    if (!m_background || m_background->isNull())
+        return sharp ? sharpBuiltIn() : builtIn();
     if (sharp && m_backgroundIsBuiltIn)
         return sharpBuiltIn();
-    return m_background;
+    return *m_background;
 }

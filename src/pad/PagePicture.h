@@ -11,18 +11,22 @@ class PagePicture {
 public:
     PagePicture();
 
-    // Background as it was set; a null picture stands for the built-in one.
-    QPixmap background() const { return m_background; }
+    // Background as it was set, the built-in picture until it is; a null picture stands for the
+    // built-in one.
+    QPixmap background() const;
     void setBackground(const QPixmap& picture);
 
     // What to draw on a device of this pixel ratio.
     QPixmap forRatio(qreal devicePixelRatio) const;
 
 private:
-    // Read on first demand: most screens never need it, and it is four times the pixels.
+    // Read on first demand: the page's first paint needs the one, most screens never need the
+    // sharper one (four times the pixels). Decoding at the paint lets the window manager map the
+    // window meanwhile.
+    const QPixmap& builtIn() const;
     const QPixmap& sharpBuiltIn() const;
 
-    QPixmap m_builtIn, m_background;
-    mutable std::optional<QPixmap> m_sharpBuiltIn;
+    mutable std::optional<QPixmap> m_builtIn, m_sharpBuiltIn;
+    std::optional<QPixmap> m_background; // unset: the built-in picture
     bool m_backgroundIsBuiltIn = true;
 };

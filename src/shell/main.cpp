@@ -2,6 +2,7 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/gui/CaretRest.h"
 #include "platform/gui/Cursors.h"
+#include "platform/gui/DeferredIcons.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Pictures.h"
 #include "shell/TForm1.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
         break;
     }
 
+    platform::deferMenuBarOverflowIcons();
     platform::installHandCursors();
     // The title of the error boxes. Not Qt's application display name, which would be appended
     // to every other window's title; the task bar shows the main window's own title.
