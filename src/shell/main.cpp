@@ -4,7 +4,7 @@
 #include "platform/gui/Cursors.h"
 #include "platform/gui/DeferredIcons.h"
 #include "platform/gui/ErrorDisplay.h"
-#include "platform/gui/Pictures.h"
+#include "platform/gui/StartupWork.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
@@ -16,6 +16,7 @@
 
 int main(int argc, char* argv[])
 {
+    platform::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
 
     // Watched before anything can be typed; read by the event loop once the window is up.
@@ -34,19 +35,26 @@ int main(int argc, char* argv[])
         break;
     }
 
+    // The sizes a title bar, task bar or switcher draws; larger ones come from the icon theme.
+    // Each size is converted and sent to the window manager at every window's creation.
+    QStringList iconFiles;
+    for (const int size : {16, 32, 48, 64})
+        iconFiles << QStringLiteral(":/art/icon%1.png").arg(size);
+    platform::ApplicationWarmUp warmUp(iconFiles);
+
     platform::deferMenuBarOverflowIcons();
     platform::installHandCursors();
     // The title of the error boxes. Not Qt's application display name, which would be appended
     // to every other window's title; the task bar shows the main window's own title.
     platform::setApplicationTitle(QStringLiteral("Tavel 99"));
-    // The sizes a title bar, task bar or switcher draws; larger ones come from the icon theme.
-    // Each size is converted and sent to the window manager at every window's creation.
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64})
-        icon.addPixmap(platform::pngPicture(QStringLiteral(":/art/icon%1.png").arg(size)));
-    QApplication::setWindowIcon(icon);
 
+    fontConfig.await();
     TForm1 form;
+    // Set once the main window exists, which then takes it in one go, and the pictures are in.
+    QIcon icon;
+    for (const QString& path : iconFiles)
+        icon.addPixmap(QPixmap::fromImage(warmUp.picture(path)));
+    QApplication::setWindowIcon(icon);
     Tapropos about(nullptr, Tapropos::Contents::OnFirstShow);
     form.setAboutWindow(&about);
     QObject::connect(&instance, &platform::SingleInstance::comeForwardRequested, &form, &TForm1::comeForward);

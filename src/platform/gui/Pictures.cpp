@@ -4,11 +4,16 @@
 
 namespace platform {
 
-QPixmap pngPicture(const QString& path)
+QImage pngImage(const QString& path)
 {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    return reader.read();
+}
+
+QPixmap pngPicture(const QString& path)
+{
+    return QPixmap::fromImage(pngImage(path));
 }
 
 } // namespace platform

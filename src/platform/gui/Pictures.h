@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -9,5 +10,7 @@ namespace platform {
 
 // A null picture when the file is missing or not a PNG.
 QPixmap pngPicture(const QString& path);
+// The same as an image, which any thread may read.
+QImage pngImage(const QString& path);
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -54,44 +55,54 @@ namespace {
 
     // Asks the window manager for the frame it will put around a window not yet mapped, and
     // reads its answer. The question is sent as early as the caller can: the manager answers
-    // while the program goes on, and reading the answer then costs one round trip.
+    // while the program goes on. Asking waits for nothing but the names, looked up while the
+    // native window is made; whether the manager answers such questions at all is read with
+    // the answer.
     class FrameQuestion {
     public:
-        // Sends the question; false without X11 or a manager that answers such questions.
+        FrameQuestion() = default;
+        FrameQuestion(const FrameQuestion&) = delete;
+        FrameQuestion& operator=(const FrameQuestion&) = delete;
+        ~FrameQuestion() { discardSupported(); }
+
+        // Sends the question; false without X11.
         bool ask(QWidget* window)
         {
+            discardSupported();
+            m_asked = false;
             m_connection = x11Connection();
             if (!m_connection)
                 return false;
             const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
             if (!screen)
                 return false;
-            // One round trip for the three names.
             const char* names[] = {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_SUPPORTED"};
             xcb_intern_atom_cookie_t cookies[3];
             for (int i = 0; i < 3; ++i)
                 cookies[i]
                     = xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(qstrlen(names[i])), names[i]);
+            m_window = static_cast<xcb_window_t>(window->winId());
             xcb_atom_t atoms[3];
             for (int i = 0; i < 3; ++i) {
                 xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookies[i], nullptr);
                 atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
                 std::free(reply);
             }
-            const xcb_atom_t request = atoms[0];
+            m_request = atoms[0];
             m_extents = atoms[1];
-            if (request == XCB_ATOM_NONE
-                || !cardinals(m_connection, screen->root, atoms[2], 1024).contains(request))
+            if (m_request == XCB_ATOM_NONE || m_extents == XCB_ATOM_NONE || atoms[2] == XCB_ATOM_NONE)
                 return false;
-            m_window = static_cast<xcb_window_t>(window->winId());
+            // A manager that does not know the question ignores it.
             xcb_client_message_event_t message {};
             message.response_type = XCB_CLIENT_MESSAGE;
             message.format = 32;
             message.window = m_window;
-            message.type = request;
+            message.type = m_request;
             xcb_send_event(m_connection, 0, screen->root,
                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                 reinterpret_cast<const char*>(&message));
+            m_supported = xcb_get_property(m_connection, 0, screen->root, atoms[2], XCB_ATOM_ATOM, 0, 1024);
+            m_supportedPending = true;
             xcb_flush(m_connection);
             m_asked = true;
             return true;
@@ -104,9 +115,9 @@ namespace {
 
         // The answer: left, top, right and bottom. A manager that has not answered within a
         // fifth of a second is taken to have no frame to tell.
-        QMargins answer() const
+        QMargins answer()
         {
-            if (!m_asked)
+            if (!m_asked || !managerAnswers())
                 return {};
             QElapsedTimer waited;
             waited.start();
@@ -120,9 +131,37 @@ namespace {
         }
 
     private:
+        // Whether the manager lists the question among those it answers; read once.
+        bool managerAnswers()
+        {
+            if (m_supportedPending) {
+                m_supportedPending = false;
+                xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, m_supported, nullptr);
+                m_answers = false;
+                if (reply && reply->format == 32) {
+                    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+                    const int count = xcb_get_property_value_length(reply) / 4;
+                    m_answers = std::find(atoms, atoms + count, m_request) != atoms + count;
+                }
+                std::free(reply);
+            }
+            return m_answers;
+        }
+
+        void discardSupported()
+        {
+            if (m_supportedPending && m_connection)
+                xcb_discard_reply(m_connection, m_supported.sequence);
+            m_supportedPending = false;
+        }
+
         xcb_connection_t* m_connection = nullptr;
         xcb_window_t m_window = 0;
+        xcb_atom_t m_request = XCB_ATOM_NONE;
         xcb_atom_t m_extents = XCB_ATOM_NONE;
+        xcb_get_property_cookie_t m_supported {};
+        bool m_supportedPending = false;
+        bool m_answers = false;
         bool m_asked = false;
     };
 

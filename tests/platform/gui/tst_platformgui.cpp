@@ -2,11 +2,13 @@
 #include "platform/core/Errors.h"
 #include "platform/gui/CaretRest.h"
 #include "platform/gui/Cursors.h"
+#include "platform/gui/DeferredIcons.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/HelpViewer.h"
 #include "platform/gui/Pictures.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/Sound.h"
+#include "platform/gui/StartupWork.h"
 
 #include "TestFiles.h"
 
@@ -14,11 +16,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -28,6 +33,7 @@
 #include <chrono>
 #include <functional>
 #include <new>
+#include <memory>
 #include <thread>
 
 #include <fcntl.h>
@@ -184,6 +190,8 @@ private slots:
     void pngPictures_data();
     void pngPictures();
     void caretRestsWhenLeftAlone();
+    void warmUpHandsOverItsPictures();
+    void menuBarOverflowIconsDrawAsBefore();
 
 private:
     QTemporaryDir m_dir;
@@ -555,6 +563,44 @@ void TstPlatformGui::caretRestsWhenLeftAlone()
     }
     // Gone while resting: the blink comes back.
     QCOMPARE(QApplication::cursorFlashTime(), flashTime);
+}
+
+void TstPlatformGui::warmUpHandsOverItsPictures()
+{
+    const QString icon = QStringLiteral(":/art/icon32.png");
+    const QString missing = m_dir.filePath(QStringLiteral("absent.png"));
+    platform::FontConfigWarmUp fonts;
+    fonts.await();
+    fonts.await();
+    platform::ApplicationWarmUp warmUp({icon, missing});
+    const QImage decoded = warmUp.picture(icon);
+    QVERIFY(!decoded.isNull());
+    QCOMPARE(decoded, platform::pngImage(icon));
+    // Asked again, from another path or for one never given: no waiting, no picture.
+    QCOMPARE(warmUp.picture(icon), decoded);
+    QVERIFY(warmUp.picture(missing).isNull());
+    QVERIFY(warmUp.picture(QStringLiteral(":/art/icon16.png")).isNull());
+}
+
+void TstPlatformGui::menuBarOverflowIconsDrawAsBefore()
+{
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(QApplication::style()->name()));
+    QVERIFY(plain);
+    platform::deferMenuBarOverflowIcons();
+    for (const auto which :
+        {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QIcon deferred = QApplication::style()->standardIcon(which);
+        QVERIFY(!deferred.isNull());
+        const QImage expected = plain->standardIcon(which).pixmap(QSize(16, 16)).toImage();
+        QVERIFY(!expected.isNull());
+        QCOMPARE(deferred.pixmap(QSize(16, 16)).toImage(), expected);
+    }
+    // Every other icon and a menu bar built under the style are the style's own.
+    QCOMPARE(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton).pixmap(QSize(16, 16)).toImage(),
+        plain->standardIcon(QStyle::SP_DialogOkButton).pixmap(QSize(16, 16)).toImage());
+    QMenuBar bar;
+    bar.addMenu(QStringLiteral("&Aide"));
+    QVERIFY(bar.sizeHint().isValid());
 }
 
 QTEST_MAIN(TstPlatformGui)
