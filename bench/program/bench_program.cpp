@@ -3,7 +3,8 @@
 // matter are the ratios. Then one session of the program: its wake-ups and processor share with
 // the main window alone, with the About window shown and hidden again, and the time from the
 // first page turn's click to its sound request.
-// Needs DISPLAY (scripts/test.sh or any desktop session), xdotool and a window manager.
+// Needs DISPLAY (scripts/test.sh or any desktop session), xdotool, a window manager and, when no
+// session bus is given, dbus-daemon.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,10 +14,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <poll.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,19 +41,137 @@ QByteArray runTool(const QStringList& arguments)
     return tool.exitCode() == 0 ? tool.readAllStandardOutput().trimmed() : QByteArray();
 }
 
-// xdotool's own --sync waits half a second between looks: poll more finely instead.
+// Top-level windows appearing on the display, seen from the X server's own notices: waiting costs
+// the programs being timed no processor time, and a window counts from the moment the notice of
+// its mapping arrives. (Asking xdotool every few milliseconds took most of a core of a two-core
+// machine away from them, and added its own delay.)
+class WindowWatch {
+public:
+    WindowWatch()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_netWmName = atom("_NET_WM_NAME");
+        m_utf8 = atom("UTF8_STRING");
+    }
+    ~WindowWatch() { xcb_disconnect(m_connection); }
+
+    // A viewable window of that title, as xdotool names windows, and when it was first seen on
+    // the given clock: as the mapping notice that showed it arrived, or now for one already there.
+    struct Seen {
+        QByteArray window;
+        double ms = 0;
+    };
+    std::optional<Seen> waitFor(const QString& title, const QElapsedTimer& clock, int timeoutMs = 20000)
+    {
+        if (xcb_connection_has_error(m_connection))
+            return std::nullopt;
+        const QByteArray wanted = title.toUtf8();
+        QElapsedTimer waited;
+        waited.start();
+        double noticed = double(clock.nsecsElapsed()) / 1e6;
+        while (true) {
+            if (const xcb_window_t found = find(wanted))
+                return Seen {QByteArray::number(found), noticed};
+            // Until a window is mapped somewhere, nothing can have changed.
+            bool mapped = false;
+            while (!mapped) {
+                while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                    if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && !mapped) {
+                        mapped = true;
+                        noticed = double(clock.nsecsElapsed()) / 1e6;
+                    }
+                    std::free(event);
+                }
+                if (mapped)
+                    break;
+                const qint64 left = timeoutMs - waited.elapsed();
+                if (left <= 0 || xcb_connection_has_error(m_connection))
+                    return std::nullopt;
+                pollfd entry {xcb_get_file_descriptor(m_connection), POLLIN, 0};
+                ::poll(&entry, 1, int(left));
+            }
+        }
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    }
+
+    // Looks through the top-level windows and the windows inside them (a reparenting window
+    // manager puts each program window in a frame of its own); each level's questions go out
+    // together.
+    xcb_window_t find(const QByteArray& title)
+    {
+        std::vector<xcb_window_t> level {m_root};
+        for (int depth = 0; depth < 2 && !level.empty(); ++depth) {
+            std::vector<xcb_query_tree_cookie_t> trees;
+            for (const xcb_window_t window : level)
+                trees.push_back(xcb_query_tree(m_connection, window));
+            std::vector<xcb_window_t> children;
+            for (const auto cookie : trees) {
+                if (xcb_query_tree_reply_t* reply = xcb_query_tree_reply(m_connection, cookie, nullptr)) {
+                    const xcb_window_t* list = xcb_query_tree_children(reply);
+                    children.insert(children.end(), list, list + xcb_query_tree_children_length(reply));
+                    std::free(reply);
+                }
+            }
+            std::vector<xcb_get_window_attributes_cookie_t> attributes;
+            std::vector<xcb_get_property_cookie_t> names;
+            for (const xcb_window_t child : children) {
+                attributes.push_back(xcb_get_window_attributes(m_connection, child));
+                names.push_back(xcb_get_property(m_connection, 0, child, m_netWmName, m_utf8, 0, 256));
+            }
+            level.clear();
+            xcb_window_t found = 0;
+            for (size_t i = 0; i < children.size(); ++i) {
+                xcb_get_window_attributes_reply_t* state
+                    = xcb_get_window_attributes_reply(m_connection, attributes[i], nullptr);
+                xcb_get_property_reply_t* name = xcb_get_property_reply(m_connection, names[i], nullptr);
+                const bool viewable = state && state->map_state == XCB_MAP_STATE_VIEWABLE;
+                if (viewable && !found && name
+                    && QByteArray(static_cast<const char*>(xcb_get_property_value(name)),
+                           xcb_get_property_value_length(name))
+                        == title)
+                    found = children[i];
+                else if (viewable)
+                    level.push_back(children[i]);
+                std::free(state);
+                std::free(name);
+            }
+            if (found)
+                return found;
+        }
+        return 0;
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_netWmName = XCB_ATOM_NONE, m_utf8 = XCB_ATOM_NONE;
+};
+
+WindowWatch& windowWatch()
+{
+    static WindowWatch watch;
+    return watch;
+}
+
 QByteArray waitForWindow(const QString& title, int timeoutMs = 20000)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < timeoutMs) {
-        const QByteArray id = runTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-            QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
-        if (!id.isEmpty())
-            return id.split('\n').first();
-        QThread::msleep(5);
-    }
-    return {};
+    QElapsedTimer clock;
+    clock.start();
+    const auto seen = windowWatch().waitFor(title, clock, timeoutMs);
+    return seen ? seen->window : QByteArray();
 }
 
 // One line of /proc/<pid>/status (or a thread's), as a number.
@@ -190,11 +314,12 @@ std::optional<std::pair<double, double>> startOnce(
     QElapsedTimer clock;
     clock.start();
     process.start(program, {});
-    if (!process.waitForStarted() || waitForWindow(title).isEmpty()) {
+    const auto seen = process.waitForStarted() ? windowWatch().waitFor(title, clock) : std::nullopt;
+    if (!seen) {
         stop(process);
         return std::nullopt;
     }
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const double ms = seen->ms;
     QThread::msleep(300); // the first paint and the timers settle
     const double peak = peakKiB(process.processId());
     stop(process);
@@ -378,6 +503,35 @@ void BM_WakeUpsAndFirstTurn(benchmark::State& state)
     }
 }
 
+// A desktop session has a session bus, which every Qt program reaches at its first accessibility
+// question. Without one, each start would instead try to launch a bus of its own and fail, a cost
+// no desktop user pays: the programs get a bus of the run's own when the caller has none.
+class SessionBus {
+public:
+    SessionBus()
+    {
+        if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            return;
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        if (!m_daemon.waitForStarted() || !m_daemon.waitForReadyRead(5000))
+            return;
+        const QByteArray address = m_daemon.readLine().trimmed();
+        if (!address.isEmpty())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    }
+    ~SessionBus()
+    {
+        if (m_daemon.state() == QProcess::NotRunning)
+            return;
+        m_daemon.terminate();
+        m_daemon.waitForFinished(2000);
+    }
+
+private:
+    QProcess m_daemon;
+};
+
 } // namespace
 
 BENCHMARK(BM_StartUpAgainstBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -386,6 +540,7 @@ BENCHMARK(BM_WakeUpsAndFirstTurn)->UseManualTime()->Unit(benchmark::kMillisecond
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const SessionBus bus;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
