@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int Rounds = 11;
+constexpr int Rounds = 21;
 constexpr int SpanMs = 10000; // each wake-up count
 // Left alone this long, the program's text carets stop blinking (platform::CaretRest).
 constexpr int SettleMs = 11000;
@@ -340,12 +340,25 @@ void BM_StartUpAgainstBareWindow(benchmark::State& state)
     if (!haveDisplay(state))
         return;
     const Surroundings where;
-    std::vector<double> tavelMs, bareMs, tavelKiB, bareKiB;
+    std::vector<double> tavelMs, bareMs, tavelKiB, bareKiB, ratios;
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
-            const auto bare
-                = startOnce(where, QStringLiteral(MINIMAL_WINDOW_PROGRAM), QStringLiteral("Minimal"));
-            const auto tavel = startOnce(where, QStringLiteral(TAVEL_PROGRAM), QStringLiteral("Tavel 99"));
+            // Each round starts both, the one or the other first, so that neither always meets the
+            // machine as the other left it.
+            std::optional<std::pair<double, double>> bare, tavel;
+            const auto startBare = [&] {
+                bare = startOnce(where, QStringLiteral(MINIMAL_WINDOW_PROGRAM), QStringLiteral("Minimal"));
+            };
+            const auto startTavel = [&] {
+                tavel = startOnce(where, QStringLiteral(TAVEL_PROGRAM), QStringLiteral("Tavel 99"));
+            };
+            if (round % 2 == 0) {
+                startBare();
+                startTavel();
+            } else {
+                startTavel();
+                startBare();
+            }
             if (!bare || !tavel) {
                 state.SkipWithError("a window did not appear");
                 return;
@@ -354,12 +367,15 @@ void BM_StartUpAgainstBareWindow(benchmark::State& state)
             bareKiB.push_back(bare->second);
             tavelMs.push_back(tavel->first);
             tavelKiB.push_back(tavel->second);
+            ratios.push_back(tavel->first / bare->first);
         }
         state.SetIterationTime(median(tavelMs) / 1000.0);
     }
     state.counters["tavel_ms"] = median(tavelMs);
     state.counters["bare_ms"] = median(bareMs);
-    state.counters["startup_ratio"] = median(tavelMs) / median(bareMs);
+    // The ratio of each round's pair: a machine whose load drifts during the run moves both.
+    state.counters["startup_ratio"] = median(ratios);
+    state.counters["ratio_of_medians"] = median(tavelMs) / median(bareMs);
     state.counters["tavel_peak_KiB"] = median(tavelKiB);
     state.counters["bare_peak_KiB"] = median(bareKiB);
     state.counters["memory_ratio"] = median(tavelKiB) / median(bareKiB);

@@ -252,10 +252,12 @@ bool isSaveLeftover(const QString& fileName)
 int removeSaveLeftovers(const QString& directory)
 {
     const QDir dir(directory.isEmpty() ? QStringLiteral("/") : directory);
-    const QStringList names
-        = dir.entryList({kSavePrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    // Matched by hand: a name filter compiles a pattern, a cost every start would pay.
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     int removed = 0;
     for (const QString& name : names) {
+        if (!name.startsWith(kSavePrefix))
+            continue;
         const QString path = dir.filePath(name);
         if (entryKind(path, Links::Refuse) != EntryKind::Regular)
             continue;
