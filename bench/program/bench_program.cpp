@@ -1,10 +1,10 @@
 // The whole program against a bare Qt window, each started as its own process in a real X
 // server, alternately in one run so that both meet the same machine load; the figures that
-// matter are the ratios. Then one session of the program: its wake-ups and processor share with
-// the main window alone, with the About window shown and hidden again, and the time from the
-// first page turn's click to its sound request.
-// Needs DISPLAY (scripts/test.sh or any desktop session), xdotool, a window manager and, when no
-// session bus is given, dbus-daemon.
+// matter are the ratios. A third window, Qt's widgets for a page and nothing else, shows what
+// part of the difference any such window pays. Then one session of the program: its wake-ups and processor
+// share with the main window alone, with the About window shown and hidden again, and the time from the first
+// page turn's click to its sound request. Needs DISPLAY (scripts/test.sh or any desktop session), xdotool, a
+// window manager and, when no session bus is given, dbus-daemon.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -340,12 +340,12 @@ void BM_StartUpAgainstBareWindow(benchmark::State& state)
     if (!haveDisplay(state))
         return;
     const Surroundings where;
-    std::vector<double> tavelMs, bareMs, tavelKiB, bareKiB, ratios;
+    std::vector<double> tavelMs, bareMs, tavelKiB, bareKiB, ratios, widgetsRatios;
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
             // Each round starts both, the one or the other first, so that neither always meets the
             // machine as the other left it.
-            std::optional<std::pair<double, double>> bare, tavel;
+            std::optional<std::pair<double, double>> bare, tavel, widgets;
             const auto startBare = [&] {
                 bare = startOnce(where, QStringLiteral(MINIMAL_WINDOW_PROGRAM), QStringLiteral("Minimal"));
             };
@@ -359,7 +359,8 @@ void BM_StartUpAgainstBareWindow(benchmark::State& state)
                 startTavel();
                 startBare();
             }
-            if (!bare || !tavel) {
+            widgets = startOnce(where, QStringLiteral(WIDGETS_WINDOW_PROGRAM), QStringLiteral("Widgets"));
+            if (!bare || !tavel || !widgets) {
                 state.SkipWithError("a window did not appear");
                 return;
             }
@@ -368,6 +369,7 @@ void BM_StartUpAgainstBareWindow(benchmark::State& state)
             tavelMs.push_back(tavel->first);
             tavelKiB.push_back(tavel->second);
             ratios.push_back(tavel->first / bare->first);
+            widgetsRatios.push_back(widgets->first / bare->first);
         }
         state.SetIterationTime(median(tavelMs) / 1000.0);
     }
@@ -376,6 +378,8 @@ void BM_StartUpAgainstBareWindow(benchmark::State& state)
     // The ratio of each round's pair: a machine whose load drifts during the run moves both.
     state.counters["startup_ratio"] = median(ratios);
     state.counters["ratio_of_medians"] = median(tavelMs) / median(bareMs);
+    // Qt's own price for a menu bar and two text fields, against the same bare window.
+    state.counters["widgets_window_ratio"] = median(widgetsRatios);
     state.counters["tavel_peak_KiB"] = median(tavelKiB);
     state.counters["bare_peak_KiB"] = median(bareKiB);
     state.counters["memory_ratio"] = median(tavelKiB) / median(bareKiB);
