@@ -484,11 +484,13 @@ void BM_WakeUpsAndFirstTurn(benchmark::State& state)
         runTool({QStringLiteral("key"), QStringLiteral("--window"), QString::fromLatin1(window),
             QStringLiteral("alt+a")});
         QThread::msleep(300);
-        runTool({QStringLiteral("key"), QStringLiteral("a")});
+        // Timed from the key's sending: xdotool may still be running when the window maps.
         QElapsedTimer aboutClock;
         aboutClock.start();
-        const QByteArray about = waitForWindow(QStringLiteral("A propos"));
-        const double aboutMs = double(aboutClock.nsecsElapsed()) / 1e6;
+        runTool({QStringLiteral("key"), QStringLiteral("a")});
+        const auto seen = windowWatch().waitFor(QStringLiteral("A propos"), aboutClock);
+        const QByteArray about = seen ? seen->window : QByteArray();
+        const double aboutMs = seen ? seen->ms : -1;
         if (about.isEmpty()) {
             stop(process);
             state.SkipWithError("the About window did not appear");
