@@ -70,6 +70,7 @@ QLineEdit* makeHourField(QWidget* pad, int i)
 PadEditors::PadEditors(QWidget* pad)
 {
     m_memo = makeMemo(pad);
+    followPadFont(pad->font());
     connect(m_memo->document(), &QTextDocument::contentsChange, this,
         [this](int position, int, int added) { limitMemoLength(position, added); });
     connect(m_memo, &QPlainTextEdit::textChanged, this, &PadEditors::noteTyping);
@@ -82,6 +83,14 @@ PadEditors::PadEditors(QWidget* pad)
         QWidget::setTabOrder(previous, field);
         previous = field;
     }
+}
+
+void PadEditors::followPadFont(const QFont& padFont)
+{
+    const QFont font = platform::atLayoutPixels(padFont);
+    // Set even when inherited as the same: only a font of its own stays when the pad's changes.
+    if (!m_memo->testAttribute(Qt::WA_SetFont) || m_memo->font() != font)
+        m_memo->setFont(font);
 }
 
 void PadEditors::setHourFieldColor(int i, const QColor& color)

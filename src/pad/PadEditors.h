@@ -26,6 +26,10 @@ public:
     QPlainTextEdit* memo() const { return m_memo; }
     QLineEdit* hourField(int i) const { return m_hourFields.at(static_cast<size_t>(i - 1)); } // 1..kHourCount
     void setHourFieldColor(int i, const QColor& color);
+    // The memo writes in the pad's font, a size in points taken at the pixel height it rounds to
+    // at 96 pixels per inch, where the page was laid out (platform::atLayoutPixels). Its own font,
+    // not an inherited one: a change of the pad's font that comes to the same lays nothing out.
+    void followPadFont(const QFont& padFont);
 
     // Whether the editors hold text typed since the last load or save.
     bool hasUnsavedEdits() const { return m_unsavedEdits; }

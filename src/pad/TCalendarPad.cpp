@@ -609,6 +609,10 @@ bool TCalendarPad::event(QEvent* event)
         // The zones follow the pointer without a button held.
         setMouseTracking(true);
         break;
+    case QEvent::FontChange:
+        if (m_editors) // the pad sets its font before it makes the editors
+            m_editors->followPadFont(font());
+        break;
     case QEvent::WindowDeactivate:
         // Leaving the program for another one, or minimizing it, saves what was typed; a box or
         // dialog of our own taking the activation does not (its opener saved or reported

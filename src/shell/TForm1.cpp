@@ -53,9 +53,7 @@ TForm1::TForm1(QWidget* parent)
 
     // The description can only say 8 points; the pad's text is laid out for the 11-pixel
     // character height that 8 points round to at 96 pixels per inch, on any screen.
-    QFont padFont = CP->font();
-    padFont.setPixelSize(platform::pixelsForPoints(8));
-    CP->setFont(padFont);
+    CP->setFont(platform::atLayoutPixels(CP->font()));
 
     // The separator the stored description cannot name.
     for (QAction* action : Language1->actions()) {

@@ -54,12 +54,41 @@ struct Fixture : PadFixture {
 
 } // namespace
 
+namespace {
+
+// Calls back at each event of one type its target receives.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject* target, QEvent::Type type, std::function<void()> seen)
+        : m_type(type)
+        , m_seen(std::move(seen))
+    {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
+} // namespace
+
 class TstCalendarPad : public QObject {
     Q_OBJECT
 
 private slots:
     void constructorValues();
     void childEditors();
+    void memoFollowsPadFont_data();
+    void memoFollowsPadFont();
     void setterRules_data();
     void setterRules();
     void timeFieldColorRecoloursFieldsWithoutRepaint();
@@ -116,6 +145,46 @@ void TstCalendarPad::constructorValues()
     QCOMPARE(ticks.size(), 1);
     QCOMPARE(ticks.first()->periodMs(), 60000);
     QCOMPARE(ticks.first()->nextDeadline() % 60000, 0);
+}
+
+void TstCalendarPad::memoFollowsPadFont_data()
+{
+    QTest::addColumn<QFont>("padFont");
+    QTest::addColumn<int>("memoPixels");
+    const auto arial = [](double points, int pixels = 0, bool bold = false) {
+        QFont font(QStringLiteral("Arial"));
+        if (pixels > 0)
+            font.setPixelSize(pixels);
+        else
+            font.setPointSizeF(points);
+        font.setBold(bold);
+        return font;
+    };
+    // The stored description's 8 points are the 11 pixels the pad starts with.
+    QTest::newRow("8 points: the pixels it starts with") << arial(8) << 11;
+    QTest::newRow("10 points") << arial(10) << 13;
+    QTest::newRow("7.5 points") << arial(7.5) << 10;
+    QTest::newRow("9 pixels") << arial(0, 9) << 9;
+    QTest::newRow("8 points, bold") << arial(8, 0, true) << 11;
+}
+
+void TstCalendarPad::memoFollowsPadFont()
+{
+    QFETCH(QFont, padFont);
+    QFETCH(int, memoPixels);
+    TCalendarPad pad;
+    QPlainTextEdit* memo = pad.notesMemo();
+    // The memo is never laid out in a size it does not end with.
+    QList<int> laidOutIn;
+    const EventWatch watch(memo, QEvent::FontChange, [&] { laidOutIn << memo->font().pixelSize(); });
+    pad.setFont(padFont);
+    QCOMPARE(memo->font().pixelSize(), memoPixels);
+    QCOMPARE(memo->font().family(), padFont.family());
+    QCOMPARE(memo->font().bold(), padFont.bold());
+    for (const int pixels : laidOutIn)
+        QCOMPARE(pixels, memoPixels);
+    // Hour fields keep their own font whatever the pad's.
+    QCOMPARE(pad.hourField(1)->font().pixelSize(), 9);
 }
 
 void TstCalendarPad::childEditors()

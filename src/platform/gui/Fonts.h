@@ -12,6 +12,10 @@ enum class FontWeight { Regular, Bold };
 
 QFont fontOf(const QString& family, int pixelHeight, FontWeight weight = FontWeight::Regular);
 
+// A font as a window description means it: a size in points taken at the pixel height it rounds to
+// at 96 pixels per inch, and the family named as fontOf names it.
+QFont atLayoutPixels(QFont font);
+
 // Points at the 96 pixels per inch the layouts were measured at, rounded: 8 points are 11 pixels.
 constexpr int pixelsForPoints(int points)
 {
