@@ -32,8 +32,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <new>
 #include <memory>
+#include <new>
 #include <thread>
 
 #include <fcntl.h>
