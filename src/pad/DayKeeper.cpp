@@ -4,11 +4,11 @@
 #include "pad/TCalendarPad.h"
 #include "platform/core/Errors.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Questions.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScopedValueRollback>
 
 DayKeeper::DayKeeper(TCalendarPad* pad, PadEditors* editors)
@@ -129,19 +129,14 @@ void DayKeeper::followDisk()
 void DayKeeper::resolveConflict(const daynotes::DayPage& disk)
 {
     const QScopedValueRollback asking(m_asking, true);
-    QMessageBox box(QMessageBox::Question, platform::applicationTitle(),
+    // Escape keeps what is on screen: nothing the user typed is thrown away without a choice.
+    const platform::Pick pick = platform::ask(QMessageBox::Question, platform::applicationTitle(),
         QStringLiteral("Les notes de ce jour ont été modifiées sur le disque par un autre programme.\n"
                        "Quel texte voulez-vous garder ?"),
-        QMessageBox::NoButton, m_pad->window());
-    QPushButton* mine = box.addButton(QStringLiteral("&Mon texte"), QMessageBox::AcceptRole);
-    mine->setObjectName(QStringLiteral("keepTyped"));
-    QPushButton* theirs = box.addButton(QStringLiteral("Le &fichier"), QMessageBox::RejectRole);
-    theirs->setObjectName(QStringLiteral("takeFile"));
-    box.setDefaultButton(mine);
-    // Escape keeps what is on screen: nothing the user typed is thrown away without a choice.
-    box.setEscapeButton(mine);
-    box.exec();
-    if (box.clickedButton() == theirs) {
+        {QStringLiteral("&Mon texte"), QStringLiteral("keepTyped"), QMessageBox::AcceptRole},
+        {QStringLiteral("Le &fichier"), QStringLiteral("takeFile"), QMessageBox::RejectRole},
+        platform::Pick::First, platform::Pick::First, m_pad->window());
+    if (pick == platform::Pick::Second) {
         m_editors->take(disk);
         return;
     }

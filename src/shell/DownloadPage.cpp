@@ -1,25 +1,19 @@
 #include "shell/DownloadPage.h"
 
+#include "platform/gui/Questions.h"
 #include "platform/gui/Shell.h"
-
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace shell {
 
 void openDownloadPage()
 {
     // No parent: the box is application modal and centred on the screen.
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"),
-        QStringLiteral("Exécution du navigateur pour visiter notre site web."));
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
-    ok->setObjectName(QStringLiteral("OK"));
-    cancel->setObjectName(QStringLiteral("Annuler"));
-    box.setDefaultButton(ok);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() != ok)
+    const platform::Pick pick = platform::ask(QMessageBox::Question, QStringLiteral("Confirmation"),
+        QStringLiteral("Exécution du navigateur pour visiter notre site web."),
+        {QStringLiteral("OK"), QStringLiteral("OK"), QMessageBox::AcceptRole},
+        {QStringLiteral("Annuler"), QStringLiteral("Annuler"), QMessageBox::RejectRole},
+        platform::Pick::First, platform::Pick::Second);
+    if (pick != platform::Pick::First)
         return;
     platform::openWebPage(DownloadAddress);
 }
