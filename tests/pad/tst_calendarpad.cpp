@@ -1,5 +1,4 @@
 #include "daynotes/DayNoteFiles.h"
-#include "pad/PadSize.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/Errors.h"
 #include "platform/core/MinuteTick.h"
@@ -137,7 +136,7 @@ void TstCalendarPad::constructorValues()
     QCOMPARE(pad.Words().DayWord, QStringLiteral("Jour"));
     QVERIFY(!pad.InPriorCorner() && !pad.InNextCorner() && !pad.InDateZone());
     QVERIFY(!pad.hasUnsavedEdits());
-    QCOMPARE(pad.size(), QSize(kPadWidth, kPadHeight));
+    QCOMPARE(pad.size(), QSize(387, 278));
     QVERIFY(pad.testAttribute(Qt::WA_OpaquePaintEvent));
 
     // One tick a minute, on the clock's minutes.

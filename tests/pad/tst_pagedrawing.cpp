@@ -1,5 +1,4 @@
 #include "daynotes/DayNoteFiles.h"
-#include "pad/PadSize.h"
 #include "pad/PagePainter.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/Clock.h"
@@ -12,18 +11,23 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QRegion>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
 const QColor kGrey(128, 128, 128);
+// The page picture's size, and the pad's.
+const QSize kPage(387, 278);
 
 // Friday 6 March 1998.
 QDateTime at(int hour, int minute)
@@ -34,14 +38,14 @@ QDateTime at(int hour, int minute)
 // A plain grey picture, so the white text cells and the box stand out from the page.
 QPixmap greyPicture()
 {
-    QPixmap picture(kPadWidth, kPadHeight);
+    QPixmap picture(kPage);
     picture.fill(kGrey);
     return picture;
 }
 
 QImage render(TCalendarPad& pad)
 {
-    QImage image(kPadWidth, kPadHeight, QImage::Format_RGB32);
+    QImage image(kPage, QImage::Format_RGB32);
     image.fill(Qt::magenta);
     pad.render(&image);
     return image;
@@ -62,10 +66,13 @@ int countPixels(const QImage& image, const QRect& rect, const QColor& color)
     return count;
 }
 
-// The character cell of a text drawn with its top at y.
+// The character cell of a text drawn with its top at y, in the page's family at the pixel height
+// its points make at 96 pixels per inch.
 QRect cell(int left, int y, int points, bool bold, const QString& text)
 {
-    const QFontMetrics metrics(platform::fontOf(kPageFamily, platform::pixelsForPoints(points),
+    static const QMap<int, int> pixels {{8, 11}, {11, 15}, {20, 27}, {28, 37}};
+    Q_ASSERT(pixels.contains(points));
+    const QFontMetrics metrics(platform::fontOf(QStringLiteral("Arial"), pixels.value(points),
         bold ? platform::FontWeight::Bold : platform::FontWeight::Regular));
     return QRect(left, y, metrics.horizontalAdvance(text), metrics.height());
 }
@@ -162,7 +169,8 @@ void TestPageDrawing::pageTexts()
     QRect footerCell = cell(165, 250, 8, false, footer);
     footerCell.moveRight(164);
     const int y = footerCell.top() + 1;
-    QCOMPARE(footerCell.right(), 164);
+    QVERIFY(image.pixelColor(footerCell.right(), footerCell.bottom()) != kGrey);
+    QCOMPARE(image.pixelColor(footerCell.right(), footerCell.bottom() + 1), kGrey);
     QVERIFY(image.pixelColor(footerCell.right(), y) != kGrey);
     QVERIFY(image.pixelColor(footerCell.left(), y) != kGrey);
     QCOMPARE(image.pixelColor(footerCell.right() + 1, y), kGrey);
@@ -339,12 +347,19 @@ void TestPageDrawing::minuteTickRedrawsOnlyTheHourColumn()
         {QStringLiteral("de"), QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")});
     platform::setFixedDateTime(at(15, 1));
 
+    // Drawn as the tick comes, not at some later paint.
     m_pad->DrawHourColumn();
-    QTRY_VERIFY(!recorder.rects.isEmpty());
+    QVERIFY(!recorder.rects.isEmpty());
     QTest::qWait(20);
 
     // The column itself, and the two recoloured fields beside it: nothing of the left page.
-    QVERIFY(recorder.rects.contains(hourColumnRect()));
+    QRegion repainted;
+    for (const QRect& rect : recorder.rects)
+        repainted += rect;
+    for (const auto& [row, label] : {std::pair(1, "08:00"), std::pair(17, "00:00")}) {
+        const QRect labelCell = cell(218, 14 * row + 5, 8, false, QString::fromLatin1(label));
+        QVERIFY2(repainted.intersected(labelCell) == QRegion(labelCell), label);
+    }
     for (const QRect& rect : recorder.rects)
         QVERIFY2(rect.left() >= 200, "the tick repainted the left page");
     // The page texts are not worked out again: the month keeps the language it was set in.
@@ -424,7 +439,7 @@ void TestPageDrawing::defaultPicture()
     QVERIFY2(!picture.isNull(), qPrintable(expected + QStringLiteral(" is not built in")));
     m_pad->setBackground(emptied ? QPixmap() : QPixmap(QStringLiteral(":/art/CalendarPad_.png")));
 
-    QImage image(QSize(kPadWidth, kPadHeight) * ratio, QImage::Format_RGB32);
+    QImage image(kPage * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     m_pad->render(&image);
     const QImage reference = picture.convertToFormat(QImage::Format_RGB32);
@@ -444,7 +459,7 @@ void TestPageDrawing::resizedPadKeepsItsSize()
     m_pad->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pad.get()));
     m_pad->resize(500, 400);
-    QTRY_COMPARE(m_pad->size(), QSize(kPadWidth, kPadHeight));
+    QTRY_COMPARE(m_pad->size(), kPage);
 }
 
 QTEST_MAIN(TestPageDrawing)
