@@ -7,6 +7,7 @@
 #include "platform/gui/ErrorDisplay.h"
 
 #include "PadFixture.h"
+#include "QueuedWork.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
 #include "WidgetProbe.h"
@@ -337,7 +338,7 @@ void TstCalendarPad::hiddenPadLoadsWhenShown()
     g.pad->show();
     g.pad->setDate(QStringLiteral("01/01/1998"));
     QVERIFY(QTest::qWaitForWindowExposed(g.pad.get()));
-    QTest::qWait(20);
+    QVERIFY(runQueuedWork());
     QVERIFY2(g.errors.isEmpty(), qPrintable(g.errors.join(u'\n')));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
 
+#include "QueuedWork.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -340,7 +341,7 @@ void TestPageDrawing::minuteTickRedrawsOnlyTheHourColumn()
     QCOMPARE(m_pad->hourColumn()[6].marked, true); // 14:00
 
     m_pad->notesMemo()->setPlainText(QStringLiteral("typed, not saved"));
-    QTest::qWait(50); // let the memo's own repaint pass first
+    QVERIFY(runQueuedWork()); // the memo's own repaint passes first
     PaintRecorder recorder;
     m_pad->installEventFilter(&recorder);
     platform::setRegionalSettings(
@@ -350,7 +351,7 @@ void TestPageDrawing::minuteTickRedrawsOnlyTheHourColumn()
     // Drawn as the tick comes, not at some later paint.
     m_pad->DrawHourColumn();
     QVERIFY(!recorder.rects.isEmpty());
-    QTest::qWait(20);
+    QVERIFY(runQueuedWork()); // and whatever else it asked for
 
     // The column itself, and the two recoloured fields beside it: nothing of the left page.
     QRegion repainted;
@@ -382,7 +383,7 @@ void TestPageDrawing::badDateReportedOnceAndNotDrawn()
     QImage image;
     for (int paint = 0; paint < 3; ++paint)
         image = render(*m_pad);
-    QTest::qWait(20);
+    QVERIFY(runQueuedWork());
 
     QCOMPARE(errors, QStringList {QStringLiteral("'not a date' is not a valid date")});
     // No box, no texts, but the hour column is still there.
@@ -402,7 +403,7 @@ void TestPageDrawing::badDateReportedOnceAndNotDrawn()
     // is never reported.
     m_pad->setDate(QStringLiteral("1999-01-01"));
     m_pad->setDate(QStringLiteral("06/03/1998"));
-    QTest::qWait(20);
+    QVERIFY(runQueuedWork());
     QCOMPARE(errors.size(), 2);
 
     // A box already telling the same failure (the day's files fail to load alike) is enough.
@@ -412,7 +413,7 @@ void TestPageDrawing::badDateReportedOnceAndNotDrawn()
     QTRY_COMPARE(QApplication::activeModalWidget(), &box);
     m_pad->setDate(QStringLiteral("1998"));
     render(*m_pad);
-    QTest::qWait(20);
+    QVERIFY(runQueuedWork());
     QCOMPARE(errors.size(), 2);
 }
 
