@@ -1,5 +1,5 @@
+#include "daynotes/DayDocument.h"
 #include "daynotes/DayNoteFiles.h"
-#include "pad/DayKeeper.h"
 #include "pad/PadAccessible.h"
 #include "pad/TCalendarPad.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
@@ -411,7 +411,7 @@ void TestPointerZones::oneFailureOneBox()
     QTRY_VERIFY(m_pad->notesMemo()->hasFocus());
     m_pad->setDirectory(m_dir->filePath(QStringLiteral("no such folder")));
     // The save after a pause in typing comes soon, and must not report the same failure again.
-    m_pad->keeper()->pauseTimer()->setInterval(150);
+    m_pad->document()->pauseTimer()->setInterval(150);
     typeOnPage();
 
     QList<QPointer<QMessageBox>> boxes;
@@ -429,7 +429,7 @@ void TestPointerZones::oneFailureOneBox()
     // The box was up and closed within the click. The save after the pause waits for no box to
     // be up and stops its timer when it has tried; a second box would be shown from inside it.
     click(*m_pad, kInNext);
-    QTRY_VERIFY(!m_pad->keeper()->pauseTimer()->isActive());
+    QTRY_VERIFY(!m_pad->document()->pauseTimer()->isActive());
 
     QCOMPARE(boxes.size(), 1);
     QVERIFY(m_pad->hasUnsavedEdits());
