@@ -2,8 +2,6 @@
 
 #include "platform/core/RegularFile.h"
 
-#include <QDirIterator>
-
 namespace daynotes {
 
 namespace {
@@ -80,12 +78,8 @@ void FolderIndex::update(const QString& folder)
     if (m_notices == Notices::FromSystem)
         m_changes.follow(m_folder);
     m_byFolded.clear();
-    QDirIterator entries(m_folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        const QString name = entries.nextFileInfo().fileName();
-        if (isKept(name))
-            add(name);
-    }
+    for (const QString& name : platform::entryNames(m_folder, &FolderIndex::isKept))
+        add(name);
     ++m_listings;
     m_listed = true;
 }

@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <unistd.h>
 
 #ifdef __linux__
@@ -10,6 +12,23 @@
 #endif
 
 namespace platform {
+
+QStringList entryNames(const QString& folder, const std::function<bool(const QString&)>& keep)
+{
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        QString name = QFile::decodeName(entry->d_name);
+        if (keep(name))
+            names.append(std::move(name));
+    }
+    ::closedir(dir);
+    return names;
+}
 
 FolderChanges::FolderChanges() = default;
 

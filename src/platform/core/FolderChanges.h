@@ -2,11 +2,18 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // The names that came and went in one folder, from the system's own notices: what a listing
 // would tell, without reading the folder again. Nothing runs in between: the notices wait in
 // the system until take() collects them, so a look-up can start with an up-to-date picture.
 namespace platform {
+
+// The names in folder that keep takes, "." and ".." never; in the order the system gives them.
+// Nothing but the names is read, which keeps a folder of 100,000 entries quick.
+QStringList entryNames(const QString& folder, const std::function<bool(const QString&)>& keep);
 
 class FolderChanges {
 public:
