@@ -47,7 +47,7 @@ print(" ".join(str(s.getsockname()[1]) for s in held))' "$1"
 sync_write_config() { # home, own id, other id, own port, other port, gui port, folder
   cat >"$1/config.xml" <<XML
 <configuration version="36">
-  <folder id="$SYNC_FOLDER_ID" label="notes" path="$7" type="sendreceive" rescanIntervalS="30"
+  <folder id="$SYNC_FOLDER_ID" label="notes" path="$7" type="sendreceive" rescanIntervalS="10"
       fsWatcherEnabled="true" fsWatcherDelayS="1" ignorePerms="false" autoNormalize="true">
     <filesystemType>basic</filesystemType>
     <device id="$2"></device>
