@@ -28,15 +28,16 @@ def walk(node, depth=0):
 def memo():
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
+        # A window or an application may go away during the walk: look again later.
         try:
+            app = desktop.getChildAtIndex(i)
             if app is None or app.get_process_id() != PID:
                 continue
-        except Exception:  # an application that went away meanwhile
+            for node in walk(app):
+                if node.name == "Notes" and node.getRoleName() == "text":
+                    return node
+        except Exception:
             continue
-        for node in walk(app):
-            if node.name == "Notes" and node.getRoleName() == "text":
-                return node
     return None
 
 
