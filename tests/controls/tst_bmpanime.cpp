@@ -1,3 +1,4 @@
+#include "controls/AnimationForm.h"
 #include "controls/TBmpAnime.h"
 #include "controls/TImageCtrl.h"
 #include "controls/TImageListAccess.h"
@@ -490,7 +491,7 @@ private slots:
         QFETCH(int, speed);
         QFETCH(QRect, geometry);
         TBmpAnime anime;
-        anime.loadFromFile(path);
+        animationform::loadFile(anime, path);
         QCOMPARE(anime.objectName(), name);
         QCOMPARE(anime.ImageList()->Count(), count);
         QCOMPARE(anime.AnimationSpeed(), speed);
@@ -507,15 +508,15 @@ private slots:
                     qPrintable(QString("frames %1 and %2").arg(j).arg(i)));
         }
         // Storing again reproduces the committed form byte for byte.
-        QCOMPARE(anime.saveToStoredForm(), resource(path));
+        QCOMPARE(animationform::save(anime), resource(path));
     }
 
     void storedFramesAreUnnamedEightBitBitmaps()
     {
         TBmpAnime anime;
-        anime.loadFromFile(":/anim/floppy.frm");
+        animationform::loadFile(anime, ":/anim/floppy.frm");
         anime.ImageList()->Move(0, 1);
-        const platform::StoredObject root = platform::readStoredForm(anime.saveToStoredForm());
+        const platform::StoredObject root = platform::readStoredForm(animationform::save(anime));
         QVERIFY(!root.property("ImageList"));
         QCOMPARE(root.children.size(), 36);
         QCOMPARE(root.children[0].property("Caption")->toText(), QStringLiteral("IMAGE2.BMP"));
@@ -540,7 +541,7 @@ private slots:
         fillABC(anime);
         anime.step();
         QPointer<TImageCtrl> old = anime.frames().at(0);
-        anime.loadFromFile(":/anim/globe.frm");
+        animationform::loadFile(anime, ":/anim/globe.frm");
         QVERIFY(old.isNull());
         QCOMPARE(anime.ImageList()->Count(), 12);
         QCOMPARE(anime.currentFrameIndex(), 0);
@@ -578,7 +579,7 @@ private slots:
         fillABC(anime);
         anime.setAnimationSpeed(33);
         try {
-            anime.loadFromStoredForm(form);
+            animationform::load(anime, form);
             QFAIL("no error");
         } catch (const platform::StreamReadError& e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
