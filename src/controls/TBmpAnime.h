@@ -47,7 +47,8 @@ public:
     void setStretch(bool stretch);
 
     TImageListAccess* ImageList() const { return m_view.get(); }
-    FrameList& frameList() const { return *m_frames; }
+    // The frames themselves: every edit through it is announced to the control.
+    FrameList& frameList() { return *m_frames; }
     // Replaces every frame by one empty frame per caption, then repaints.
     void setImageList(const QStringList& captions);
     QStringList imageListCaptions() const;

@@ -1,4 +1,5 @@
 #include "controls/AnimationForm.h"
+#include "controls/FrameList.h"
 #include "controls/TBmpAnime.h"
 #include "controls/TImageCtrl.h"
 #include "controls/TImageListAccess.h"
@@ -162,6 +163,48 @@ private slots:
         QCOMPARE(frameOrder(anime), frames);
         for (const TImageCtrl* frame : anime.frames())
             QCOMPARE(frame->parent(), &anime);
+    }
+
+    // The animation counts the ticks owed over the list as it was, and fits the frame shown
+    // after: each edit is announced once before and once after, with the counts of then.
+    void frameListAnnouncesEveryEdit_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QList<int>>("counts"); // as seen by aboutToChange, then by changed
+        QTest::newRow("Insert") << "Insert" << QList<int> {3, 4};
+        QTest::newRow("Delete") << "Delete" << QList<int> {3, 2};
+        QTest::newRow("Clear") << "Clear" << QList<int> {3, 0};
+        QTest::newRow("Move") << "Move" << QList<int> {3, 3};
+        QTest::newRow("a new bitmap: after only") << "Bmp" << QList<int> {3};
+        QTest::newRow("Exchange: captions only, nothing") << "Exchange" << QList<int> {};
+        QTest::newRow("a failed Delete: nothing") << "Delete past the end" << QList<int> {};
+    }
+    void frameListAnnouncesEveryEdit()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QList<int>, counts);
+        TBmpAnime anime;
+        fillABC(anime);
+        FrameList& frames = anime.frameList();
+        QList<int> seen;
+        connect(&frames, &FrameList::aboutToChange, this, [&] { seen << frames.count(); });
+        connect(&frames, &FrameList::changed, this, [&] { seen << frames.count(); });
+        TImageListAccess& list = *anime.ImageList();
+        if (edit == "Insert")
+            list.Insert(1, "N");
+        else if (edit == "Delete")
+            list.Delete(0);
+        else if (edit == "Clear")
+            list.Clear();
+        else if (edit == "Move")
+            list.Move(0, 2);
+        else if (edit == "Bmp")
+            list.Objects(1)->setBmp(solid({2, 2}, 0x00FF00));
+        else if (edit == "Exchange")
+            list.Exchange(0, 1);
+        else
+            QVERIFY_THROWS_EXCEPTION(platform::ListIndexError, list.Delete(3));
+        QCOMPARE(seen, counts);
     }
 
     void readsAndSearches()
