@@ -20,9 +20,10 @@ kill_display() {
   XVFB_PID=""
 }
 
-# Case: name, text already in the file (or ""), text to type (or "").
+# Case: name, text already in the file (or ""), text to type at its end (or ""), the notes
+# expected on disk (CR LF between lines, the last one's left out).
 run_case() {
-  local name="$1" before="$2" typed="$3" dir="$WORK/$1"
+  local name="$1" before="$2" typed="$3" expected="$4" dir="$WORK/$1"
   mkdir -p "$dir"
   [ -n "$before" ] && printf '%s\r\n' "$before" >"$dir/$NOTES_NAME"
   xvfb_start 150 1024x768x24 || fail "$name: no X server of its own"
@@ -50,13 +51,12 @@ run_case() {
   APP_PID=""
   [ -n "$WM_PID" ] && wait "$WM_PID" 2>/dev/null
   WM_PID=""
-  local expected="$before$typed"
   [ -f "$dir/$NOTES_NAME" ] && [ "$(cat "$dir/$NOTES_NAME")" = "$expected"$'\r' ] \
     || fail "$name: the notes hold '$(head -c 100 "$dir/$NOTES_NAME" 2>&1)', not '$expected'"
 }
 
-run_case typed "" "Tape avant la fin"
-run_case appended "Deja la" " et ajoute"
-run_case untouched "Rien change" ""
+run_case typed "" "Tape avant la fin" "Tape avant la fin"
+run_case appended "Deja la" "et ajoute" $'Deja la\r\net ajoute'
+run_case untouched "Rien change" "" "Rien change"
 
 echo "PASS display_end"

@@ -23,7 +23,6 @@ e2e_ensure_wm
 
 VICTIM=65533
 ATTACKER=65534
-NOTES_NAME=010400N.tav
 VHOME="$WORK/victim"
 NOTES="$WORK/notes"
 SHARED_TMP="$WORK/tmp"
@@ -47,27 +46,60 @@ KEY="$(key_of "$NOTES")"
 # at most 1,024 open files. Extra VAR=value... are added.
 victim_env=(env -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME HOME="$VHOME" TMPDIR="$SHARED_TMP"
   XDG_CONFIG_HOME="$VHOME/config")
-victim_run=(setpriv --reuid=$VICTIM --regid=$VICTIM --clear-groups faketime -f '@2000-04-01 14:35:00')
+victim_run=(setpriv --reuid=$VICTIM --regid=$VICTIM --clear-groups)
+
+# The program runs on the real clock, the date does not matter here. Its window is found by its process, which is APP_PID itself; sets PID and WINDOW.
+find_window() { # what
+  PID="$APP_PID"
+  WINDOW=""
+  for _ in $(seq 60); do
+    kill -0 "$PID" 2>/dev/null || fail "$1: the program ended before its window appeared"
+    WINDOW="$(timeout 0.5 xdotool search --all --onlyvisible --pid "$PID" --name '^Tavel 99$' 2>/dev/null | head -n 1)"
+    [ -n "$WINDOW" ] && return 0
+  done
+  fail "$1: the window did not appear within 30 s"
+}
 
 start_victim() { # extra VAR=value...
   (cd "$NOTES" && ulimit -n 1024 && exec "${victim_env[@]}" "$@" setsid "${victim_run[@]}" "$PROGRAM") &
   APP_PID=$!
-  e2e_find_program_window "victim"
+  find_window "victim"
 }
 
 # A second start in the folder: ends with 0, having brought the first forward.
 second_victim_start() { # what, extra VAR=value...
   local what="$1"
   shift
-  xdotool windowminimize --sync "$WINDOW" 2>/dev/null || xdotool windowminimize "$WINDOW"
+  put_other_in_front "$what"
   (cd "$NOTES" && ulimit -n 1024 && exec "${victim_env[@]}" "$@" timeout 30 "${victim_run[@]}" "$PROGRAM") \
     || fail "$what: the second start ended with status $?"
   wait_active "$WINDOW" "$what"
 }
 
+# Another program's window, new in front, as the user had it when starting the program again.
+# (A window the user brought forward by hand would be newer than the program's activation
+# request, which the window manager then turns down.)
+OTHER_APP=""
+trap 'kill "$OTHER_APP" 2>/dev/null; e2e_cleanup' EXIT
+put_other_in_front() { # what
+  [ -n "$OTHER_APP" ] && kill "$OTHER_APP" 2>/dev/null && wait "$OTHER_APP" 2>/dev/null
+  xmessage -title "Autre programme" "Autre programme" >/dev/null 2>&1 &
+  OTHER_APP=$!
+  local other=""
+  for _ in $(seq 100); do
+    other="$(xdotool search --onlyvisible --name "^Autre programme$" 2>/dev/null | head -n 1)"
+    [ -n "$other" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$other" ] && return 0
+    sleep 0.1
+  done
+  fail "$1: no other window came in front"
+}
+
+# Forward: active, or, where the window manager turns the request down as focus stealing,
+# marked as asking for attention; either way the first heard the second start.
 wait_active() { # window, what
   for _ in $(seq 100); do
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+    xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q DEMANDS_ATTENTION && return 0
     sleep 0.1
   done
   fail "$2: the first window was not brought forward"
@@ -86,7 +118,9 @@ type_note() { # text
 }
 
 notes_hold() { # text
-  [ -f "$NOTES/$NOTES_NAME" ] && [ "$(cat "$NOTES/$NOTES_NAME")" = "$1"$'\r' ]
+  local file
+  file="$(ls "$NOTES"/??????N.tav 2>/dev/null | head -n 1)"
+  [ -n "$file" ] && [ "$(cat "$file")" = "$1"$'\r' ]
 }
 
 wait_notes() { # text, what
@@ -94,7 +128,7 @@ wait_notes() { # text, what
     notes_hold "$1" && return 0
     sleep 0.1
   done
-  fail "$2: the note is not on disk: $(head -c 100 "$NOTES/$NOTES_NAME" 2>&1)"
+  fail "$2: the note is not on disk: $(head -c 100 "$NOTES"/*.tav 2>&1)"
 }
 
 # 1. Another user's traps, at every name an earlier version or Qt's fallback would have used.
@@ -126,10 +160,11 @@ as_attacker sh -c '
   printf "%s\ntavel99\n%s\n" $$ "$(hostname)" >"$1/runtime-/$4.lock"
   chmod 666 "$1/$2.lock" "$1/runtime-/$4.lock"
 ' sh "$SHARED_TMP" "$OLD_KEY" "$VICTIM" "$KEY"
-as_attacker /usr/bin/python3 "$ATTACKER_HOME/listen.py" "$HEARD" "$SHARED_TMP/$OLD_KEY.sock" \
-  "$SHARED_TMP/runtime-/$OLD_KEY.sock" "$SHARED_TMP/runtime-/$KEY.sock" "$SHARED_TMP/runtime-$VICTIM/$KEY.sock" &
+HOME="$ATTACKER_HOME" setpriv --reuid=$ATTACKER --regid=$ATTACKER --clear-groups /usr/bin/python3 \
+  "$ATTACKER_HOME/listen.py" "$HEARD" "$SHARED_TMP/$OLD_KEY.sock" "$SHARED_TMP/runtime-/$OLD_KEY.sock" \
+  "$SHARED_TMP/runtime-/$KEY.sock" "$SHARED_TMP/runtime-$VICTIM/$KEY.sock" >/dev/null 2>&1 &
 LISTENER=$!
-trap 'kill "$LISTENER" 2>/dev/null; e2e_cleanup' EXIT
+trap 'kill "$OTHER_APP" "$LISTENER" 2>/dev/null; e2e_cleanup' EXIT
 for _ in $(seq 100); do [ -f "$HEARD" ] && break; sleep 0.1; done
 [ -f "$HEARD" ] || fail "the other user's socket did not start"
 
@@ -142,7 +177,10 @@ for runtime in unset "$SHARED_TMP/runtime-"; do
   end_program "another user's traps"
 done
 [ -s "$HEARD" ] && fail "the other user's socket was reached: $(cat "$HEARD")"
-LEFT="$(find "$SHARED_TMP" /tmp -maxdepth 2 -user "$VICTIM" 2>/dev/null)"
+LEFT="$({
+  find "$SHARED_TMP" -user "$VICTIM"
+  find /tmp -maxdepth 2 -user "$VICTIM" -not -path "$WORK" -not -path "$WORK/*"
+} 2>/dev/null)"
 [ -z "$LEFT" ] || fail "the program left files where others can write: $LEFT"
 [ "$(stat -c '%a %u' "$PRIVATE")" = "700 $VICTIM" ] || fail "the private folder is $(stat -c '%a %u' "$PRIVATE")"
 as_attacker ls "$PRIVATE" >/dev/null 2>&1 && fail "another user can list the private folder"
@@ -172,9 +210,10 @@ time.sleep(3600)
 EOF
 chown "$VICTIM:$VICTIM" "$VHOME/flood.py"
 start_victim
-as_victim /usr/bin/python3 "$VHOME/flood.py" "$PRIVATE/$KEY.sock" 1100 "$VHOME/flooded" &
+setpriv --reuid=$VICTIM --regid=$VICTIM --clear-groups /usr/bin/python3 "$VHOME/flood.py" "$PRIVATE/$KEY.sock" \
+  1100 "$VHOME/flooded" >/dev/null 2>&1 &
 FLOOD=$!
-trap 'kill "$FLOOD" 2>/dev/null; e2e_cleanup' EXIT
+trap 'kill "$OTHER_APP" "$FLOOD" 2>/dev/null; e2e_cleanup' EXIT
 for _ in $(seq 1200); do [ -s "$VHOME/flooded" ] && break; sleep 0.1; done
 [ "$(cat "$VHOME/flooded" 2>/dev/null)" = 1100 ] || fail "silent peers: only $(cat "$VHOME/flooded" 2>&1) connected"
 kill -0 "$PID" 2>/dev/null || fail "silent peers ended the program"
@@ -189,7 +228,7 @@ wait_notes "Malgre le silence" "silent peers"
 second_victim_start "silent peers"
 type_note " et la suite"
 end_program "silent peers"
-notes_hold "Malgre le silence et la suite" || fail "silent peers: SIGTERM lost the text: $(cat "$NOTES/$NOTES_NAME")"
+notes_hold "Malgre le silence et la suite" || fail "silent peers: SIGTERM lost the text: $(cat "$NOTES"/*N.tav)"
 kill "$FLOOD"
 wait "$FLOOD" 2>/dev/null
 
@@ -213,9 +252,9 @@ for kind in "${!DAMAGE[@]}"; do
 done
 
 # A lock held by a process that never answers: the start says so in a box, and ends with 1.
-setsid setpriv --reuid=$VICTIM --regid=$VICTIM --clear-groups flock -o "$LOCK" sleep 300 &
+setsid setpriv --reuid=$VICTIM --regid=$VICTIM --clear-groups flock -o "$LOCK" sleep 300 >/dev/null 2>&1 &
 HOLDER=$!
-trap 'kill -- "-$HOLDER" 2>/dev/null; e2e_cleanup' EXIT
+trap 'kill "$OTHER_APP" 2>/dev/null; kill -- "-$HOLDER" 2>/dev/null; e2e_cleanup' EXIT
 for _ in $(seq 50); do flock -n "$LOCK" true || break; sleep 0.1; done
 (cd "$NOTES" && ulimit -n 1024 && exec "${victim_env[@]}" setsid "${victim_run[@]}" "$PROGRAM") 2>"$WORK/held.err" &
 APP_PID=$!
@@ -247,18 +286,20 @@ mkdir -p "$SHARED" "$WORK/alias"
 mkdir -m 700 "$WORK/runA" "$WORK/runB" "$WORK/otherhome"
 ln -s "$SHARED" "$WORK/shared-link"
 e2e_settings "$WORK/config" 1
-e2e_start "$SHARED" "$WORK/config" XDG_RUNTIME_DIR="$WORK/runA"
-e2e_find_program_window "root"
+(cd "$SHARED" && exec env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runA" \
+  setsid "$PROGRAM") &
+APP_PID=$!
+find_window "root"
 root_second() { # what, start dir, command...
   local what="$1" dir="$2"
   shift 2
-  xdotool windowminimize --sync "$WINDOW" 2>/dev/null || xdotool windowminimize "$WINDOW"
+  put_other_in_front "$what"
   (cd "$dir" && exec env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$WORK/config" "$@") \
     || fail "$what: the second start ended with status $?"
   wait_active "$WINDOW" "$what"
   [ "$(e2e_count_windows 'Tavel 99')" -eq 1 ] || fail "$what: two copies run in one folder"
 }
-RUN=(timeout 30 faketime -f '@2000-04-01 14:35:00' "$PROGRAM")
+RUN=(timeout 30 "$PROGRAM")
 root_second "a symbolic link" "$WORK/shared-link" XDG_RUNTIME_DIR="$WORK/runA" "${RUN[@]}"
 root_second "another XDG_RUNTIME_DIR" "$SHARED" XDG_RUNTIME_DIR="$WORK/runB" "${RUN[@]}"
 root_second "no XDG_RUNTIME_DIR" "$SHARED" env -u XDG_RUNTIME_DIR "${RUN[@]}"

@@ -405,8 +405,9 @@ void SingleInstance::peerReadable(int fd)
 {
     for (size_t i = 0; i < m_peers.size(); ++i) {
         if (m_peers[i].fd == fd) {
-            if (readFrom(m_peers[i]) != Heard::More)
-                dropPeer(i);
+            const Heard heard = readFrom(m_peers[i]);
+            if (heard != Heard::More)
+                closePeer(i, heard);
             return;
         }
     }
@@ -422,16 +423,20 @@ void SingleInstance::dropSilentPeers()
 
 void SingleInstance::dropPeer(size_t index)
 {
-    Peer peer = m_peers[index];
+    // A request that came in since the last read is still answered.
+    closePeer(index, readFrom(m_peers[index]));
+}
+
+void SingleInstance::closePeer(size_t index, Heard heard)
+{
+    const Peer peer = m_peers[index];
     m_peers.erase(m_peers.begin() + qsizetype(index));
     if (m_peers.empty())
         m_silenceSweep->stop();
     peer.notifier->setEnabled(false);
     peer.notifier->deleteLater();
-    // A request that came in since the last read is still answered.
-    const bool asked = readFrom(peer) == Heard::ComeForward;
     ::close(peer.fd);
-    if (asked)
+    if (heard == Heard::ComeForward)
         emit comeForwardRequested();
 }
 

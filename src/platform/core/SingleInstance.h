@@ -78,6 +78,7 @@ private:
     void peerReadable(int fd);
     void dropSilentPeers();
     void dropPeer(size_t index);
+    void closePeer(size_t index, Heard heard);
     static Heard readFrom(Peer& peer);
 
     QString m_base;

@@ -49,6 +49,7 @@ private slots:
     void runtimeFolderMustBePrivate_data();
     void runtimeFolderMustBePrivate();
     void unwritableRuntimeFolderRunsUnguarded();
+    void lateRequestHeard();
     void silentPeersDropped();
     void outOfDescriptorsDoesNotSpin();
 };
@@ -364,6 +365,24 @@ void TstProcessGuards::unwritableRuntimeFolderRunsUnguarded()
     platform::SingleInstance instance(folder.path(), plain.fileName() + QStringLiteral("/run"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot lock ")));
     QCOMPARE(instance.claim(), platform::SingleInstance::Role::Unguarded);
+}
+
+void TstProcessGuards::lateRequestHeard()
+{
+    // The peer is accepted before it speaks, as with a start slowed down between its two steps.
+    QTemporaryDir runtime, folder;
+    platform::SingleInstance first(folder.path(), runtime.path());
+    QCOMPARE(first.claim(), platform::SingleInstance::Role::First);
+    QSignalSpy comeForward(&first, &platform::SingleInstance::comeForwardRequested);
+    const int peer = silentPeer(first.socketPath());
+    QVERIFY(peer >= 0);
+    QTest::qWait(200);
+    QCOMPARE(::send(peer, "come-", 5, MSG_NOSIGNAL), 5);
+    QTest::qWait(100);
+    QCOMPARE(::send(peer, "forward\n", 8, MSG_NOSIGNAL), 8);
+    QTRY_COMPARE(comeForward.count(), 1);
+    QTRY_VERIFY(droppedByPeer(peer));
+    ::close(peer);
 }
 
 void TstProcessGuards::silentPeersDropped()
