@@ -255,7 +255,11 @@ done
 setsid setpriv --reuid=$VICTIM --regid=$VICTIM --clear-groups flock -o "$LOCK" sleep 300 >/dev/null 2>&1 &
 HOLDER=$!
 trap 'kill "$OTHER_APP" 2>/dev/null; kill -- "-$HOLDER" 2>/dev/null; e2e_cleanup' EXIT
-for _ in $(seq 50); do flock -n "$LOCK" true || break; sleep 0.1; done
+# Held once the holder made it: a check before would make the file itself, as root.
+for _ in $(seq 100); do
+  [ "$(stat -c %u "$LOCK" 2>/dev/null)" = "$VICTIM" ] && ! flock -n "$LOCK" true && break
+  sleep 0.1
+done
 (cd "$NOTES" && ulimit -n 1024 && exec "${victim_env[@]}" setsid "${victim_run[@]}" "$PROGRAM") 2>"$WORK/held.err" &
 APP_PID=$!
 BOX=""
