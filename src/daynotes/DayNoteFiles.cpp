@@ -1,6 +1,7 @@
 #include "daynotes/DayNoteFiles.h"
 
 #include "daynotes/FolderIndex.h"
+#include "daynotes/SyncFiles.h"
 
 #include "dates/DateArith.h"
 #include "platform/core/Clock.h"
@@ -79,11 +80,30 @@ namespace {
     {
         const QDir dir(folder);
         for (const QString& actual : index.spellings(folder, name)) {
+            // A synchroniser's files are not ours to delete, whatever their names.
+            if (isSynchroniserFile(actual))
+                continue;
             QFile file(dir.filePath(actual));
             // A directory under a day file's name holds no notes of ours: it stays.
             if (QFileInfo(file).isDir())
                 warnKept(file.fileName(), QStringLiteral("not a file"));
             else if (!file.remove())
+                warnKept(file.fileName(), file.errorString());
+        }
+    }
+
+    // A cleared day leaves no conflict copy that would show a conflict on nothing.
+    void removeConflictCopies(
+        const QStringList& candidates, const QString& folder, const QString& dayFileName)
+    {
+        const QDir dir(folder);
+        for (const ConflictCopy& copy : conflictCopiesAmong(candidates, dayFileName)) {
+            QFile file(dir.filePath(copy.fileName));
+            // A folder under such a name is nobody's copy.
+            if (platform::entryKind(file.fileName(), platform::Links::Refuse)
+                == platform::EntryKind::Directory)
+                continue;
+            if (!file.remove())
                 warnKept(file.fileName(), file.errorString());
         }
     }
@@ -235,7 +255,9 @@ void PurgeOldNotes(const QString& directory, const QString& extension, int destr
     const QString path = directory.isEmpty() ? QStringLiteral("/") : directory;
     // One listing serves the leftovers, the walk and the first look-ups of the day on the page.
     platform::settleSaveLeftovers(path, folder.saveLeftovers(path));
-    if (!folder.mayHoldDayFiles(path, extension))
+    QStringList conflictCopies = folder.conflictCopies(path);
+    conflictCopies.removeIf(isSynchroniserFile);
+    if (!folder.mayHoldDayFiles(path, extension) && conflictCopies.isEmpty())
         return;
     QDate day = platform::today();
     QString current = PriorDate(platform::formatDateText(day), 365);
@@ -244,8 +266,11 @@ void PurgeOldNotes(const QString& directory, const QString& extension, int destr
     // keeps a clock set back meanwhile from walking past the window forever.
     for (int pass = 0; pass < 365 && current != limit; ++pass) {
         const QString key = DayFileKey(current);
-        removeAllSpellings(folder, path, key + QStringLiteral("T.") + extension);
-        removeAllSpellings(folder, path, key + QStringLiteral("N.") + extension);
+        for (const QString& name :
+            {key + QStringLiteral("T.") + extension, key + QStringLiteral("N.") + extension}) {
+            removeAllSpellings(folder, path, name);
+            removeConflictCopies(conflictCopies, path, name);
+        }
         current = NextDate(current, 1);
         // Texts are dear to make: only a new day moves the limit.
         if (const QDate now = platform::today(); now != day) {

@@ -1,5 +1,6 @@
 #include "daynotes/FolderIndex.h"
 
+#include "daynotes/SyncFiles.h"
 #include "platform/core/RegularFile.h"
 
 namespace daynotes {
@@ -27,7 +28,7 @@ bool FolderIndex::isKept(const QString& name)
     if (name.size() > kKeyAndLetter && name.size() <= kKeyAndLetter + 1 + kMaxExtension
         && name.at(kKeyAndLetter) == u'.')
         return true;
-    return platform::isSaveLeftover(name);
+    return platform::isSaveLeftover(name) || mayBeConflictCopy(name);
 }
 
 void FolderIndex::add(const QString& name)
@@ -111,6 +112,19 @@ QStringList FolderIndex::saveLeftovers(const QString& folder)
     for (auto it = m_byFolded.cbegin(); it != m_byFolded.cend(); ++it) {
         for (const QString& name : it.value()) {
             if (platform::isSaveLeftover(name))
+                names.append(name);
+        }
+    }
+    return names;
+}
+
+QStringList FolderIndex::conflictCopies(const QString& folder)
+{
+    update(folder);
+    QStringList names;
+    for (auto it = m_byFolded.cbegin(); it != m_byFolded.cend(); ++it) {
+        for (const QString& name : it.value()) {
+            if (mayBeConflictCopy(name))
                 names.append(name);
         }
     }

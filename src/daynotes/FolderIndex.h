@@ -9,9 +9,9 @@
 namespace daynotes {
 
 // The names of the notes folder that a look-up without regard to letter case may need: those
-// shaped like day files ("060398N.tav": seven characters, a dot, at most three) and the
-// leftovers of interrupted saves. Listed once, when first asked, then kept current by the
-// system's notices of names that come and go, so that a day without files costs no listing
+// shaped like day files ("060398N.tav": seven characters, a dot, at most three), the leftovers
+// of interrupted saves and the synchronisers' conflict copies. Listed once, when first asked, then kept
+// current by the system's notices of names that come and go, so that a day without files costs no listing
 // however many other files share the folder. Where the system sends no notices, the owner's
 // folder watcher calls folderChanged() and the next look-up lists again.
 class FolderIndex {
@@ -34,6 +34,8 @@ public:
     bool mayHoldDayFiles(const QString& folder, const QString& extension);
     // The leftovers of interrupted saves in folder.
     QStringList saveLeftovers(const QString& folder);
+    // The names in folder that may be a synchroniser's conflict copy (mayBeConflictCopy).
+    QStringList conflictCopies(const QString& folder);
 
     // The folder changed in ways the index may not have been told of.
     void folderChanged();
