@@ -339,8 +339,9 @@ void tst_About::onlyCliquezIciCloses()
                 QTest::keyClick(shown->focusWidget(), Qt::Key(code));
             }
         }
-        // The screen reader's press is queued.
-        closedByAction = QTest::qWaitFor([shown] { return !shown->isVisible(); }, closes ? 5000 : 100);
+        // The screen reader's press is queued; keys, clicks and close requests act at once.
+        closedByAction = action == u"press" ? QTest::qWaitFor([shown] { return !shown->isVisible(); }, 5000)
+                                            : !shown->isVisible();
         tickedByAction = shown->afficher->isChecked();
         if (!closedByAction)
             QTest::mouseClick(shown->tf2, Qt::LeftButton);
