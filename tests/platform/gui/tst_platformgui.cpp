@@ -13,6 +13,7 @@
 #include "TestFiles.h"
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
