@@ -3,10 +3,13 @@
 
 fail() { echo "FAIL $NAME: $*" >&2; exit 1; }
 
+# Exit status of a test that could not run here: CTest reports it as skipped, not passed.
+E2E_SKIP=77
+
 e2e_begin() { # program → sets PROGRAM (absolute) and WORK; skips without a display
   if [ -z "${DISPLAY:-}" ]; then
     echo "SKIP $NAME: DISPLAY is not set"
-    exit 0
+    exit "$E2E_SKIP"
   fi
   local tool
   for tool in xdotool wmctrl faketime xprop import convert; do

@@ -457,7 +457,8 @@ void tst_MainWindow::settingsFileAtClose_data()
 
     QTest::newRow("path through a file, value changed") << "through a file" << true << true;
     QTest::newRow("a folder in its place, value changed") << "folder" << true << true;
-    QTest::newRow("a folder in its place, value as the default") << "folder" << false << false;
+    // Written at every close: the default too.
+    QTest::newRow("a folder in its place, value as the default") << "folder" << false << true;
     QTest::newRow("a link to the file, value unchanged") << "link" << true << false;
 }
 
