@@ -28,8 +28,9 @@ find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format --d
 bash scripts/check-layers.sh
 
 source scripts/xvfb.sh
+# A window manager that already ended must not turn a passed run into a failed one.
 cleanup() {
-  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
+  if [ -n "${WM_PID:-}" ]; then kill "$WM_PID" 2>/dev/null || true; fi
   xvfb_stop
 }
 trap cleanup EXIT
