@@ -39,6 +39,10 @@ QString ShortMonthName(int month, TLanguage language);
 PadWords PadWordsFor(TLanguage language);
 ReaderWords ReaderWordsFor(TLanguage language);
 
+// The label of hour row `row` (1 for the first) of a page whose first row is startTime, as the
+// page prints it: "08:00". Only laEnglish itself folds hours past 12 ("01:00" for 13 o'clock).
+QString HourLabel(int startTime, int row, TLanguage language);
+
 // Mode 0 "Vendredi 6 Mars 1998", 1 "6 Mars 1998", 2 today's date text, 3 "06", 4 the day
 // name, 5 the month name, 6 the year.
 QString TodayText(uint8_t mode, TLanguage language);
