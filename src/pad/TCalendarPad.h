@@ -149,6 +149,8 @@ public:
     void setStoredDateAside();
     // Saves after a pause in typing and at deactivation, and follows the files on disk.
     DayKeeper* keeper() const { return m_keeper; }
+    // Ticks on the wall clock's minutes: what else follows the clock wakes with the page.
+    platform::MinuteTick* minuteTick() const { return m_minuteTick; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,7 @@
 #include "shell/TForm1.h"
 
+#include "daynotes/DayNoteFiles.h"
+#include "pad/TCalendarPad.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
@@ -11,6 +13,7 @@
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowFrame.h"
 #include "shell/DownloadPage.h"
+#include "shell/Reminders.h"
 #include "shell/StartFiles.h"
 #include "shell/Tapropos.h"
 #include "shell/UnsavedDayQuestion.h"
@@ -21,6 +24,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QShowEvent>
@@ -75,6 +81,13 @@ TForm1::TForm1(QWidget* parent)
     connect(help, &QShortcut::activated, this, [this] { Documentation1Click(this); });
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitData);
+
+    m_reminders = new shell::Reminders(
+        CP, [this](const QDate& page) { return hourEntriesOf(page); }, this);
+    Options1 = MainMenu1->addMenu(QStringLiteral("&Options"));
+    Options1->setObjectName(QStringLiteral("Options1"));
+    Options1->addAction(m_reminders->menuAction());
+    connect(m_reminders, &shell::Reminders::activated, this, &TForm1::showToday);
 
     FormCreate(this);
 }
@@ -277,4 +290,29 @@ void TForm1::Sitewebtlchargement1Click(QObject*)
 void TForm1::Autreslogiciels1Click(QObject*)
 {
     platform::reportErrors([this] { platform::startProgram(m_startDirectory + shell::CatalogueProgram); });
+}
+
+QStringList TForm1::hourEntriesOf(const QDate& page) const
+{
+    const QString dateText = platform::formatDateText(page);
+    if (CP->Date() == dateText && CP->hasUnsavedEdits()) {
+        QStringList hours;
+        for (int i = 1; i <= daynotes::kHourCount; ++i)
+            hours << CP->hourField(i)->text();
+        return hours;
+    }
+    try {
+        return daynotes::loadDayPage(CP->Directory(), CP->ExtensionFile(), dateText).hours;
+    } catch (const platform::Error& error) {
+        qCWarning(platform::lcTavel).noquote() << "No reminder from an unreadable day:" << error.message();
+        return {};
+    }
+}
+
+void TForm1::showToday()
+{
+    comeForward();
+    // A dialog or box of ours that is up keeps the page as it is.
+    if (QApplication::activeModalWidget() == nullptr && CP->Date() != TodayText(2, laDefault))
+        CP->act(PadAction::Today);
 }
