@@ -97,7 +97,7 @@ void Reminders::tick()
         return;
     case daynotes::HourReminders::Action::Show:
         m_shownKey = keyOf(reminder);
-        qCInfo(platform::lcTiming).nospace()
+        qCDebug(platform::lcTiming).nospace().noquote()
             << "reminder of " << reminder.label << " requested "
             << time.time().msecsSinceStartOfDay() - reminder.hour * 3600000 << " ms after the hour";
         [[fallthrough]];
