@@ -1,5 +1,6 @@
 #include "shell/TForm1.h"
 
+#include "daynotes/DayDocument.h"
 #include "daynotes/DayNoteFiles.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/Clock.h"
@@ -81,6 +82,15 @@ TForm1::TForm1(QWidget* parent)
     connect(help, &QShortcut::activated, this, [this] { Documentation1Click(this); });
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitData);
+
+    // The day's document shows nothing itself: its failures and its question come here.
+    daynotes::DayDocument* day = CP->document();
+    connect(day, &daynotes::DayDocument::saveFailed, this,
+        [](const QString& message) { platform::showError(message); });
+    connect(day, &daynotes::DayDocument::diskChangedWhileTyped, this, [this, day] {
+        day->answer(shell::keepTypedOverChangedFile(this) ? daynotes::DayDocument::Choice::KeepTyped
+                                                          : daynotes::DayDocument::Choice::TakeFile);
+    });
 
     m_reminders = new shell::Reminders(
         CP, [this](const QDate& page) { return hourEntriesOf(page); }, this);
@@ -294,15 +304,17 @@ void TForm1::Autreslogiciels1Click(QObject*)
 
 QStringList TForm1::hourEntriesOf(const QDate& page) const
 {
+    const daynotes::DayDocument* day = CP->document();
     const QString dateText = platform::formatDateText(page);
-    if (CP->Date() == dateText && CP->hasUnsavedEdits()) {
+    // The page on screen with typing not yet saved: what is typed counts.
+    if (day->date() == dateText && day->hasUnsavedEdits()) {
         QStringList hours;
         for (int i = 1; i <= daynotes::kHourCount; ++i)
             hours << CP->hourField(i)->text();
         return hours;
     }
     try {
-        return daynotes::loadDayPage(CP->Directory(), CP->ExtensionFile(), dateText).hours;
+        return daynotes::loadDayPage(day->directory(), day->extension(), dateText).hours;
     } catch (const platform::Error& error) {
         qCWarning(platform::lcTavel).noquote() << "No reminder from an unreadable day:" << error.message();
         return {};

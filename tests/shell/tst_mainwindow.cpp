@@ -1,6 +1,8 @@
 #include "ShellTestSupport.h"
+#include "TestFiles.h"
 #include "TestSupport.h"
 
+#include "daynotes/DayDocument.h"
 #include "daynotes/DayNoteFiles.h"
 #include "pad/PadSize.h"
 #include "pad/TCalendarPad.h"
@@ -15,6 +17,7 @@
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -64,6 +67,9 @@ private slots:
     void catalogueStartsWithTheFullPath_data();
     void catalogueStartsWithTheFullPath();
     void helpKeyOpensTheFirstTopic();
+    void editedPageAsksWhichToKeep_data();
+    void editedPageAsksWhichToKeep();
+    void failedPauseSaveIsShownOnce();
     void remindersSwitch_data();
     void remindersSwitch();
 
@@ -607,6 +613,66 @@ void tst_MainWindow::helpKeyOpensTheFirstTopic()
     QVERIFY(m_env->effects.errors.isEmpty());
     // F1 is the window's help key, not typed text.
     QVERIFY(form.CP->notesMemo()->toPlainText().isEmpty());
+}
+
+void tst_MainWindow::editedPageAsksWhichToKeep_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QByteArray>("notes");
+    QTest::newRow("keep typed") << QByteArray("keepTyped") << QStringLiteral("tapeavant\n")
+                                << QByteArray("tapeavant\r\n");
+    QTest::newRow("take the file") << QByteArray("takeFile") << QStringLiteral("d'ailleurs\n")
+                                   << QByteArray("d'ailleurs\r\n");
+}
+
+void tst_MainWindow::editedPageAsksWhichToKeep()
+{
+    // The day's document asks; the window puts the question and hands the answer back.
+    QFETCH(QByteArray, button);
+    QFETCH(QString, memo);
+    QFETCH(QByteArray, notes);
+    const QString notesPath = QDir(startPath()).filePath(QStringLiteral("010400N.tav"));
+    writeBytes(notesPath, "avant");
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.CP->notesMemo()->toPlainText(), QStringLiteral("avant\n"));
+    form.CP->document()->pauseTimer()->setInterval(60000);
+    form.CP->notesMemo()->setFocus();
+    form.CP->notesMemo()->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(form.CP->notesMemo(), "tape");
+    QString question;
+    ModalWatch<QMessageBox> answer([&](QMessageBox* box) {
+        question = box->text();
+        box->findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
+    });
+    writeBytes(notesPath, "d'ailleurs\r\n");
+    QTRY_VERIFY(answer.seen());
+    QVERIFY(question.contains(QStringLiteral("modifiées sur le disque")));
+    QTRY_COMPARE(form.CP->notesMemo()->toPlainText(), memo);
+    QCOMPARE(readBytes(notesPath), notes);
+    QVERIFY(!form.CP->hasUnsavedEdits());
+    QVERIFY(m_env->effects.errors.isEmpty());
+}
+
+void tst_MainWindow::failedPauseSaveIsShownOnce()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.CP->Date(), QStringLiteral("01/04/2000"));
+    // A folder under the notes file's name: the save fails, for root too.
+    QVERIFY(QDir(startPath()).mkdir(QStringLiteral("010400N.tav")));
+    form.CP->document()->pauseTimer()->setInterval(100);
+    form.CP->notesMemo()->setFocus();
+    QTest::keyClicks(form.CP->notesMemo(), "a");
+    QTRY_COMPARE(m_env->effects.errors.size(), 1);
+    QVERIFY(m_env->effects.errors.first().startsWith(QStringLiteral("Ne peut créer le fichier ")));
+    QTest::keyClicks(form.CP->notesMemo(), "b");
+    QTRY_VERIFY(!form.CP->document()->pauseTimer()->isActive());
+    QCOMPARE(m_env->effects.errors.size(), 1);
+    QVERIFY(form.CP->hasUnsavedEdits());
 }
 
 QTEST_MAIN(tst_MainWindow)
