@@ -325,6 +325,7 @@ void TForm1::showToday()
 {
     comeForward();
     // A dialog or box of ours that is up keeps the page as it is.
-    if (QApplication::activeModalWidget() == nullptr && CP->Date() != TodayText(2, laDefault))
+    if (QApplication::activeModalWidget() == nullptr
+        && CP->Date() != TodayText(TodayMode::DateText, laDefault))
         CP->act(PadAction::Today);
 }
