@@ -9,6 +9,7 @@
 #include "platform/core/MinuteTick.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Pictures.h"
+#include "shell/ProgramFacts.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -18,7 +19,7 @@ namespace shell {
 
 namespace {
 
-    const QString kSettingsFileName = QStringLiteral("tavel99.ini");
+    const QString kOwnSettingsFileName = QStringLiteral("tavel99.ini");
     const QString kSection = QStringLiteral("Rappels");
     const QString kKey = QStringLiteral("actifs");
     const QString kAppName = QStringLiteral("Tavel 99");
@@ -51,7 +52,8 @@ namespace {
 
 QString remindersSettingsPath()
 {
-    return QFileInfo(platform::settingsFilePath()).absolutePath() + QLatin1Char('/') + kSettingsFileName;
+    return QFileInfo(platform::settingsFilePath(kSettingsFileName)).absolutePath() + QLatin1Char('/')
+        + kOwnSettingsFileName;
 }
 
 Reminders::Reminders(TCalendarPad* pad, daynotes::HourReminders::HoursOf hoursOf, QObject* parent)

@@ -6,6 +6,7 @@
 #include "platform/gui/DeferredIcons.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/StartupWork.h"
+#include "shell/ProgramFacts.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
@@ -46,7 +47,7 @@ int main(int argc, char* argv[])
     platform::ApplicationWarmUp warmUp(iconFiles);
 
     platform::deferMenuBarOverflowIcons();
-    platform::installHandCursors();
+    platform::installHandCursors(shell::kHandCursors, shell::kCursorPictures);
     // The title of the error boxes. Not Qt's application display name, which would be appended
     // to every other window's title; the task bar shows the main window's own title.
     platform::setApplicationTitle(QStringLiteral("Tavel 99"));
