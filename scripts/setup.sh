@@ -23,7 +23,7 @@ DEB_PACKAGES=(dpkg-dev debhelper lintian)
 # Testing and benchmarking.
 TEST_PACKAGES=(clang-format libbenchmark-dev
   xdotool faketime imagemagick openbox wmctrl desktop-file-utils appstream procps
-  dbus-daemon at-spi2-core python3-pyatspi weston xwayland
+  dbus-daemon dbus-bin dunst at-spi2-core python3-pyatspi weston xwayland
   syncthing curl jq iproute2)
 case "${TAVEL_PACKAGES:-}" in
   run) PACKAGES=("${RUN_PACKAGES[@]}") ;;

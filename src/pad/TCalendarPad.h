@@ -158,6 +158,8 @@ public:
     // The day on the page: its address, its stored copy, the saves after a pause in typing
     // and the following of its files. The window shows its failures and asks its questions.
     daynotes::DayDocument* document() const { return m_document; }
+    // Ticks on the wall clock's minutes: what else follows the clock wakes with the page.
+    platform::MinuteTick* minuteTick() const { return m_minuteTick; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

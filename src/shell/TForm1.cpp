@@ -1,6 +1,7 @@
 #include "shell/TForm1.h"
 
 #include "daynotes/DayDocument.h"
+#include "daynotes/DayNoteFiles.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
@@ -14,6 +15,7 @@
 #include "platform/gui/WindowFrame.h"
 #include "shell/DownloadPage.h"
 #include "shell/ProgramFacts.h"
+#include "shell/Reminders.h"
 #include "shell/StartFiles.h"
 #include "shell/Tapropos.h"
 #include "shell/UnsavedDayQuestion.h"
@@ -24,6 +26,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QShowEvent>
@@ -87,6 +92,13 @@ TForm1::TForm1(QWidget* parent)
         day->answer(shell::keepTypedOverChangedFile(this) ? daynotes::DayDocument::Choice::KeepTyped
                                                           : daynotes::DayDocument::Choice::TakeFile);
     });
+
+    m_reminders = new shell::Reminders(
+        CP, [this](const QDate& page) { return hourEntriesOf(page); }, this);
+    Options1 = MainMenu1->addMenu(QStringLiteral("&Options"));
+    Options1->setObjectName(QStringLiteral("Options1"));
+    Options1->addAction(m_reminders->menuAction());
+    connect(m_reminders, &shell::Reminders::activated, this, &TForm1::showToday);
 
     FormCreate(this);
 }
@@ -304,4 +316,32 @@ void TForm1::Sitewebtlchargement1Click(QObject*)
 void TForm1::Autreslogiciels1Click(QObject*)
 {
     platform::reportErrors([this] { platform::startProgram(m_startDirectory + shell::kCatalogueProgram); });
+}
+
+QStringList TForm1::hourEntriesOf(const QDate& page) const
+{
+    const daynotes::DayDocument* day = CP->document();
+    const QString dateText = platform::formatDateText(page);
+    // The page on screen with typing not yet saved: what is typed counts.
+    if (day->date() == dateText && day->hasUnsavedEdits()) {
+        QStringList hours;
+        for (int i = 1; i <= daynotes::kHourCount; ++i)
+            hours << CP->hourField(i)->text();
+        return hours;
+    }
+    try {
+        return daynotes::loadDayPage(day->directory(), day->extension(), dateText).hours;
+    } catch (const platform::Error& error) {
+        qCWarning(platform::lcTavel).noquote() << "No reminder from an unreadable day:" << error.message();
+        return {};
+    }
+}
+
+void TForm1::showToday()
+{
+    comeForward();
+    // A dialog or box of ours that is up keeps the page as it is.
+    if (QApplication::activeModalWidget() == nullptr
+        && CP->Date() != TodayText(TodayMode::DateText, laDefault))
+        CP->act(PadAction::Today);
 }

@@ -2,15 +2,20 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class QAction;
+class QDate;
 class QMenu;
 class QMenuBar;
 class QSessionManager;
 class TCalendarPad;
 class Tapropos;
+namespace shell {
+class Reminders;
+}
 
 namespace Ui {
 class TForm1;
@@ -46,6 +51,10 @@ public:
     QAction* N1 = nullptr;
     QAction* Sitewebtlchargement1 = nullptr;
 
+    // Beside the described menus: "&Options" and its "Rappels à l'heure".
+    QMenu* Options1 = nullptr;
+    shell::Reminders* reminders() const { return m_reminders; }
+
     // Another start in the same folder asked for this program: its window comes to the front.
     void comeForward();
     // A termination signal: the day and the setting are saved, then the program ends without
@@ -77,10 +86,15 @@ private:
     void commitData(QSessionManager& manager);
     // Saves without asking anyone; failures go to the log. False when the day was not saved.
     bool saveWithoutAsking(const QString& occasion);
+    // What the reminders read: the page's working copy while it holds typing, else the files.
+    QStringList hourEntriesOf(const QDate& page) const;
+    // A reminder was clicked.
+    void showToday();
 
     std::unique_ptr<Ui::TForm1> m_ui;
     QString m_startDirectory;
     Tapropos* m_about = nullptr;
+    shell::Reminders* m_reminders = nullptr;
     bool m_closing = false; // a close sequence is running
     bool m_closeApproved = false; // the session end already ran the close sequence
     bool m_endingOnSignal = false;
