@@ -10,7 +10,10 @@
 #include "platform/gui/HelpViewer.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowFrame.h"
+#include "finder/ExportDialog.h"
+#include "finder/FindWindow.h"
 #include "shell/DownloadPage.h"
+#include "shell/ExportIdentity.h"
 #include "shell/StartFiles.h"
 #include "shell/Tapropos.h"
 #include "shell/UnsavedDayQuestion.h"
@@ -21,6 +24,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMenuBar>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QShowEvent>
@@ -69,6 +73,16 @@ TForm1::TForm1(QWidget* parent)
     connect(Sitewebtlchargement1, &QAction::triggered, this,
         [this] { Sitewebtlchargement1Click(Sitewebtlchargement1); });
     connect(Autreslogiciels1, &QAction::triggered, this, [this] { Autreslogiciels1Click(Autreslogiciels1); });
+
+    Outils1 = MainMenu1->addMenu(QStringLiteral("&Outils"));
+    Outils1->setObjectName(QStringLiteral("Outils1"));
+    Rechercher1 = Outils1->addAction(QStringLiteral("&Rechercher..."));
+    Rechercher1->setObjectName(QStringLiteral("Rechercher1"));
+    Rechercher1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    Exporter1 = Outils1->addAction(QStringLiteral("&Exporter..."));
+    Exporter1->setObjectName(QStringLiteral("Exporter1"));
+    connect(Rechercher1, &QAction::triggered, this, [this] { Rechercher1Click(Rechercher1); });
+    connect(Exporter1, &QAction::triggered, this, [this] { Exporter1Click(Exporter1); });
 
     // Help anywhere in the window opens the window's own topic; the menu item carries no key.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -277,4 +291,21 @@ void TForm1::Sitewebtlchargement1Click(QObject*)
 void TForm1::Autreslogiciels1Click(QObject*)
 {
     platform::reportErrors([this] { platform::startProgram(m_startDirectory + shell::CatalogueProgram); });
+}
+
+void TForm1::Rechercher1Click(QObject*)
+{
+    platform::reportErrors([this] {
+        if (m_find == nullptr)
+            m_find = new FindWindow(CP, this);
+        m_find->showForTyping();
+    });
+}
+
+void TForm1::Exporter1Click(QObject*)
+{
+    platform::reportErrors([this] {
+        ExportDialog dialog(CP, shell::calendarIdentity(), this);
+        dialog.exec();
+    });
 }

@@ -11,6 +11,7 @@ class QMenuBar;
 class QSessionManager;
 class TCalendarPad;
 class Tapropos;
+class FindWindow;
 
 namespace Ui {
 class TForm1;
@@ -45,6 +46,10 @@ public:
     QAction* Autreslogiciels1 = nullptr;
     QAction* N1 = nullptr;
     QAction* Sitewebtlchargement1 = nullptr;
+    // Beside the described menus: find (Ctrl+F) and export.
+    QMenu* Outils1 = nullptr;
+    QAction* Rechercher1 = nullptr;
+    QAction* Exporter1 = nullptr;
 
     // Another start in the same folder asked for this program: its window comes to the front.
     void comeForward();
@@ -60,6 +65,10 @@ public:
     void Apropos1Click(QObject* Sender);
     void Sitewebtlchargement1Click(QObject* Sender);
     void Autreslogiciels1Click(QObject* Sender);
+    void Rechercher1Click(QObject* Sender);
+    void Exporter1Click(QObject* Sender);
+    // Made at its first use; it then stays, with what was typed.
+    FindWindow* findWindow() const { return m_find; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +85,7 @@ private:
     std::unique_ptr<Ui::TForm1> m_ui;
     QString m_startDirectory;
     Tapropos* m_about = nullptr;
+    FindWindow* m_find = nullptr;
     bool m_closing = false; // a close sequence is running
     bool m_closeApproved = false; // the session end already ran the close sequence
     bool m_endingOnSignal = false;

@@ -5,6 +5,7 @@
 #include "platform/gui/DeferredIcons.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/StartupWork.h"
+#include "shell/CommandLine.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
@@ -16,6 +17,10 @@
 
 int main(int argc, char* argv[])
 {
+    // Finding and exporting from a terminal: no window, no lock, no purge (CommandLine.h).
+    if (shell::wantsCommandLine(argc, argv))
+        return shell::runCommandLine(argc, argv);
+
     platform::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
 
