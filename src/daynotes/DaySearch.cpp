@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace daynotes {
 
@@ -501,30 +502,56 @@ SearchResult searchDays(
     const Words words = wordsOf(query);
     if (words.folded.isEmpty())
         return result;
+    foldTable(); // built before the workers share it
+    singleByteTable();
     const DayFileIndex index = DayFileIndex::read(folder.directory, folder.extension);
     result.folderUnreadable = !index.ok();
-    for (const DayFileIndex::Entry& entry : index.entries()) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) {
-            result.cancelled = true;
-            break;
+    const QList<DayFileIndex::Entry>& entries = index.entries();
+
+    // Workers take the days by blocks, in the folder's order, which keeps the reads of a cold
+    // disk close together; two reads in flight also hide much of its delay.
+    constexpr qsizetype kBlock = 32;
+    const int workers = entries.size() < 2 * kBlock ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::atomic<qsizetype> next = 0;
+    std::vector<SearchResult> parts(static_cast<size_t>(workers));
+    const auto work = [&](SearchResult& part) {
+        for (qsizetype start = next.fetch_add(kBlock); start < entries.size(); start = next.fetch_add(kBlock)) {
+            for (qsizetype i = start; i < std::min(start + kBlock, entries.size()); ++i) {
+                if (cancel && cancel->load(std::memory_order_relaxed)) {
+                    part.cancelled = true;
+                    return;
+                }
+                const DayFileIndex::Entry& entry = entries.at(i);
+                const QDate date = dateOfKey(entry.day, entry.month, entry.twoDigitYear, reference);
+                if (!date.isValid())
+                    continue;
+                const QByteArray notes = readOrCount(entry.notesPath, &part.unreadable);
+                const QByteArray hours = readOrCount(entry.hoursPath, &part.unreadable);
+                const std::string notesFolded = foldBytes(notes);
+                const std::string hoursFolded = foldBytes(hours);
+                bool maybe = true;
+                for (size_t w = 0; maybe && w < words.bytes.size(); ++w) {
+                    maybe = containsBytes(notesFolded, words.bytes[w]) || containsBytes(hoursFolded, words.bytes[w])
+                        || (words.mayBeLabel[w] && !hours.isEmpty());
+                }
+                if (!maybe)
+                    continue;
+                DayMatch match {date, {}};
+                if (matchDay(notes, hours, words, folder.firstHour, &match.hits))
+                    part.days.append(std::move(match));
+            }
         }
-        const QDate date = dateOfKey(entry.day, entry.month, entry.twoDigitYear, reference);
-        if (!date.isValid())
-            continue;
-        const QByteArray notes = readOrCount(entry.notesPath, &result.unreadable);
-        const QByteArray hours = readOrCount(entry.hoursPath, &result.unreadable);
-        const std::string notesFolded = foldBytes(notes);
-        const std::string hoursFolded = foldBytes(hours);
-        bool maybe = true;
-        for (size_t w = 0; maybe && w < words.bytes.size(); ++w) {
-            maybe = containsBytes(notesFolded, words.bytes[w]) || containsBytes(hoursFolded, words.bytes[w])
-                || (words.mayBeLabel[w] && !hours.isEmpty());
-        }
-        if (!maybe)
-            continue;
-        DayMatch match {date, {}};
-        if (matchDay(notes, hours, words, folder.firstHour, &match.hits))
-            result.days.append(std::move(match));
+    };
+    std::vector<std::thread> threads;
+    for (int k = 1; k < workers; ++k)
+        threads.emplace_back(work, std::ref(parts[static_cast<size_t>(k)]));
+    work(parts[0]);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (SearchResult& part : parts) {
+        result.days.append(std::move(part.days));
+        result.unreadable += part.unreadable;
+        result.cancelled = result.cancelled || part.cancelled;
     }
     std::sort(result.days.begin(), result.days.end(), [&reference](const DayMatch& a, const DayMatch& b) {
         const qint64 da = std::abs(reference.daysTo(a.date));

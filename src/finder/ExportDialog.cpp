@@ -6,6 +6,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Regional.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/TextLines.h"
 #include "platform/gui/ErrorDisplay.h"
 
 #include <QComboBox>

@@ -1,6 +1,10 @@
 #include "finder/ExportDialog.h"
 #include "finder/FindWindow.h"
 
+#include "perpcal/TMonthGrid.h"
+#include "perpcal/TPerpetualCalendarDlg.h"
+
+#include "ModalWatch.h"
 #include "PadFixture.h"
 #include "TestFiles.h"
 
@@ -29,6 +33,9 @@ struct FindFixture : PadFixture {
         pad->setStartTime(7); // as the main window has it
         pad->setDate(QStringLiteral("06/03/1998"));
         pad->show();
+        // The shown pad loads its day from the event loop: done before anything is typed.
+        if (QTest::qWaitForWindowExposed(pad.get()))
+            QCoreApplication::processEvents();
         find = std::make_unique<FindWindow>(pad.get());
         query = find->findChild<QLineEdit*>(QStringLiteral("query"));
         results = find->findChild<QListWidget*>(QStringLiteral("results"));
@@ -75,10 +82,10 @@ void TstFindWindow::listFollowsTyping()
     QTRY_COMPARE(f.results->count(), 3);
     // Nearest to 6 March first; the date in the page's language, the hour with an hour entry.
     QCOMPARE(f.shownTexts(),
-        (QStringList {QStringLiteral("Dimanche 1 Mars 1998  Plage à Sète"),
-            QStringLiteral("Mardi 10 Mars 1998  09:00 Plage du Prado"),
+        (QStringList {QStringLiteral("Mardi 10 Mars 1998  09:00 Plage du Prado"),
+            QStringLiteral("Dimanche 1 Mars 1998  Plage à Sète"),
             QStringLiteral("Vendredi 20 Février 1998  Été, la plage")}));
-    QVERIFY(f.results->item(0)->data(FindWindow::RichTextRole).toString().contains(QStringLiteral("<b><u>Plage</u></b>")));
+    QVERIFY(f.results->item(1)->data(FindWindow::RichTextRole).toString().contains(QStringLiteral("<b><u>Plage</u></b>")));
     QCOMPARE(f.status->text(), QStringLiteral("3 jours trouvés"));
 
     // A second word narrows the list; emptying the query empties it.
@@ -129,6 +136,19 @@ void TstFindWindow::gridMarksWhileShown()
     QCOMPARE(f.pad->DaysWithMatches(1998, 3), (1u << 1) | (1u << 10));
     QCOMPARE(f.pad->DaysWithMatches(1998, 2), 1u << 20);
     QCOMPARE(f.pad->DaysWithMatches(1998, 4), 0u);
+
+    // The go-to-date dialog the pad opens frames them.
+    uint32_t framed = 0;
+    const ModalWatch<TPerpetualCalendarDlg> watch([&framed](TPerpetualCalendarDlg* dialog) {
+        auto* grid = dialog->findChild<TMonthGrid*>(QStringLiteral("Calendar"));
+        for (int day = 1; day <= 31; ++day)
+            framed |= grid->isMatchMarked(day) ? 1u << day : 0;
+        dialog->reject();
+    });
+    f.pad->act(PadAction::GoToDate);
+    QVERIFY(watch.seen());
+    QCOMPARE(framed, (1u << 1) | (1u << 10));
+
     f.find->hide();
     QVERIFY(!f.pad->DaysWithMatches);
 }
