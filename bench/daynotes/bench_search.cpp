@@ -4,6 +4,7 @@
 // "Cold" rounds first drop the folder's file contents from the page cache (posix_fadvise; the
 // folder's names stay cached, for both alike).
 #include "daynotes/DayExport.h"
+#include "daynotes/DayNoteFiles.h"
 #include "daynotes/DaySearch.h"
 #include "platform/core/TextLines.h"
 
@@ -49,7 +50,7 @@ public:
             const QDate day = first.addDays(i);
             const QString key = day.toString(QStringLiteral("ddMMyy"));
             QStringList lines;
-            for (int l = 0; l < 56; ++l) {
+            for (int l = 0; l < 63; ++l) {
                 QStringList words;
                 for (int w = 0; w < 11; ++w)
                     words.append(kWords.at(random.bounded(kWords.size())));
@@ -59,7 +60,8 @@ public:
                 lines[random.bounded(lines.size())] += u' ' + kRareWord;
             QByteArray notes = platform::joinTextLines(lines);
             if (i % 10 == 3)
-                notes = platform::encodeWindows1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+                notes = platform::encodeWindows1252(
+                    lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
             write(key + QStringLiteral("N.tav"), notes);
             if (i % 10 == 0) {
                 QStringList hours(daynotes::kHourCount);
@@ -215,7 +217,8 @@ void BM_ExportYear(benchmark::State& state)
     const QDateTime stamp(kToday, QTime(12, 0), Qt::UTC);
     size_t bytes = 0;
     for (auto _ : state) {
-        const daynotes::ExportDays days = daynotes::collectDays(where, QDate(2000, 1, 1), QDate(2000, 12, 31));
+        const daynotes::ExportDays days
+            = daynotes::collectDays(where, QDate(2000, 1, 1), QDate(2000, 12, 31));
         const QByteArray ics = daynotes::iCalendarOf(days.days, 7, stamp, {"-//B//B//FR", "b"});
         bytes = static_cast<size_t>(ics.size());
         benchmark::DoNotOptimize(ics.constData());

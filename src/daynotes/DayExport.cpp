@@ -49,15 +49,35 @@ namespace {
         return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0'));
     }
 
+    void appendFolded(QByteArray& out, const QByteArray& line)
+    {
+        qsizetype start = 0;
+        qsizetype limit = kMaxLineOctets; // the first line; the others lose an octet to the space
+        while (line.size() - start > limit) {
+            qsizetype cut = start + limit;
+            // Back to the first octet of a character: a fold never splits one.
+            while (cut > start && (static_cast<unsigned char>(line.at(cut)) & 0xC0) == 0x80)
+                --cut;
+            out.append(line.constData() + start, cut - start);
+            out += "\r\n ";
+            start = cut;
+            limit = kMaxLineOctets - 1;
+        }
+        out.append(line.constData() + start, line.size() - start);
+        out += "\r\n";
+    }
+
     // A property line: name (with its parameters), a colon, the value, folded.
     void addLine(QByteArray& out, const QString& nameAndValue)
     {
-        out += foldContentLine(nameAndValue.toUtf8());
+        appendFolded(out, nameAndValue.toUtf8());
     }
 
-    void addNotesEvent(QByteArray& out, const ExportDay& day, const QString& stamp, const CalendarIdentity& identity)
+    void addNotesEvent(
+        QByteArray& out, const ExportDay& day, const QString& stamp, const CalendarIdentity& identity)
     {
-        const auto first = std::find_if(day.notes.cbegin(), day.notes.cend(), [](const QString& l) { return !isBlank(l); });
+        const auto first = std::find_if(
+            day.notes.cbegin(), day.notes.cend(), [](const QString& l) { return !isBlank(l); });
         if (first == day.notes.cend())
             return;
         addLine(out, QStringLiteral("BEGIN:VEVENT"));
@@ -78,7 +98,8 @@ namespace {
     // guessed from the machine that exports, and would move every entry when the user travels.
     QString floatingTime(const QDate& date, int hour)
     {
-        return basicDate(date) + QStringLiteral("T%1").arg(hour, 2, 10, QLatin1Char('0')) + QStringLiteral("0000");
+        return basicDate(date) + QStringLiteral("T%1").arg(hour, 2, 10, QLatin1Char('0'))
+            + QStringLiteral("0000");
     }
 
     void addHourEvent(QByteArray& out, const ExportDay& day, int field, int firstHour, const QString& stamp,
@@ -91,10 +112,11 @@ namespace {
         const int hour = hourCount % 24;
         const QDate endDate = hour == 23 ? date.addDays(1) : date;
         addLine(out, QStringLiteral("BEGIN:VEVENT"));
-        addLine(out, QStringLiteral("UID:%1T%2-hour@%3")
-                         .arg(basicDate(day.date))
-                         .arg(hourOfField(firstHour, field), 2, 10, QLatin1Char('0'))
-                         .arg(identity.uidDomain));
+        addLine(out,
+            QStringLiteral("UID:%1T%2-hour@%3")
+                .arg(basicDate(day.date))
+                .arg(hourOfField(firstHour, field), 2, 10, QLatin1Char('0'))
+                .arg(identity.uidDomain));
         addLine(out, QStringLiteral("DTSTAMP:") + stamp);
         addLine(out, QStringLiteral("DTSTART:") + floatingTime(date, hour));
         addLine(out, QStringLiteral("DTEND:") + floatingTime(endDate, (hour + 1) % 24));
@@ -120,9 +142,9 @@ ExportDays collectDays(const DayFolder& folder, const QDate& from, const QDate& 
         while (!day.notes.isEmpty() && isBlank(day.notes.constLast()))
             day.notes.removeLast();
         day.hours.resize(kHourCount);
-        const bool hasText = !day.notes.isEmpty() || std::any_of(day.hours.cbegin(), day.hours.cend(), [](const QString& h) {
-            return !isBlank(h);
-        });
+        const bool hasText = !day.notes.isEmpty()
+            || std::any_of(
+                day.hours.cbegin(), day.hours.cend(), [](const QString& h) { return !isBlank(h); });
         if (hasText)
             result.days.append(std::move(day));
     }
@@ -133,56 +155,33 @@ QByteArray foldContentLine(const QByteArray& line)
 {
     QByteArray out;
     out.reserve(line.size() + line.size() / 70 * 3 + 2);
-    qsizetype start = 0;
-    qsizetype limit = kMaxLineOctets; // the first line; the others lose an octet to the space
-    while (line.size() - start > limit) {
-        qsizetype cut = start + limit;
-        // Back to the first octet of a character: a fold never splits one.
-        while (cut > start && (static_cast<unsigned char>(line.at(cut)) & 0xC0) == 0x80)
-            --cut;
-        out += line.mid(start, cut - start);
-        out += "\r\n ";
-        start = cut;
-        limit = kMaxLineOctets - 1;
-    }
-    out += line.mid(start);
-    out += "\r\n";
+    appendFolded(out, line);
     return out;
 }
 
 QString escapeText(const QString& text)
 {
-    QString out;
-    out.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        switch (c.unicode()) {
-        case u'\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case u';':
-            out += QStringLiteral("\\;");
-            break;
-        case u',':
-            out += QStringLiteral("\\,");
-            break;
-        case u'\r':
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-                break; // the line feed writes the break
-            out += QStringLiteral("\\n");
-            break;
-        case u'\n':
-            out += QStringLiteral("\\n");
-            break;
-        default:
-            // TEXT allows no other control character but the tab.
-            if (c.unicode() < 0x20 && c != u'\t')
-                break;
-            if (c.unicode() == 0x7F)
-                break;
-            out += c;
+    QString out(text.size() * 2, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    const char16_t* const begin = o;
+    const qsizetype n = text.size();
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i];
+        if (c == u'\\' || c == u';' || c == u',') {
+            *o++ = u'\\';
+            *o++ = c;
+        } else if (c == u'\n' || c == u'\r') {
+            // CR LF is one break; a lone CR or LF is one too.
+            if (c == u'\r' && i + 1 < n && in[i + 1] == u'\n')
+                continue;
+            *o++ = u'\\';
+            *o++ = u'n';
+        } else if ((c >= 0x20 && c != 0x7F) || c == u'\t') {
+            *o++ = c; // TEXT allows no other control character but the tab
         }
     }
+    out.truncate(o - begin);
     return out;
 }
 
@@ -190,8 +189,14 @@ QByteArray iCalendarOf(
     const QList<ExportDay>& days, int firstHour, const QDateTime& stamp, const CalendarIdentity& identity)
 {
     const QString stampText = stamp.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    qsizetype estimate = 200;
+    for (const ExportDay& day : days) {
+        estimate += 600;
+        for (const QString& line : day.notes)
+            estimate += 2 * line.size() + 4;
+    }
     QByteArray out;
-    out.reserve(days.size() * 400 + 200);
+    out.reserve(estimate);
     addLine(out, QStringLiteral("BEGIN:VCALENDAR"));
     addLine(out, QStringLiteral("VERSION:2.0"));
     addLine(out, QStringLiteral("PRODID:") + identity.productId);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "daynotes/DaySearch.h"
 #include "dates/Language.h"
+#include "daynotes/DaySearch.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -43,8 +43,8 @@ QString escapeText(const QString& text);
 // Each non-empty hour entry as a one-hour event, each day's notes as an all-day entry whose
 // description is the notes' text. UIDs depend only on the day and the hour, so importing the
 // same range again updates the entries instead of doubling them. stamp is DTSTAMP (UTC).
-QByteArray iCalendarOf(const QList<ExportDay>& days, int firstHour, const QDateTime& stamp,
-    const CalendarIdentity& identity);
+QByteArray iCalendarOf(
+    const QList<ExportDay>& days, int firstHour, const QDateTime& stamp, const CalendarIdentity& identity);
 
 // One heading per day (its ISO date and its name in language), the notes, then the hour
 // entries with their hours.

@@ -99,7 +99,8 @@ namespace {
         } else if (QChar::decompositionTag(c) == QChar::NoDecomposition) {
             spelled = QString(QChar(static_cast<char16_t>(QChar::toCaseFolded(c))));
         } else {
-            const QString decomposed = QString(QChar(static_cast<char16_t>(c))).normalized(QString::NormalizationForm_KD);
+            const QString decomposed
+                = QString(QChar(static_cast<char16_t>(c))).normalized(QString::NormalizationForm_KD);
             for (const QChar part : decomposed) {
                 if (isMark(part.unicode()))
                     continue;
@@ -213,46 +214,92 @@ namespace {
         return out;
     }
 
+    // Two-octet UTF-8 characters (Latin accents, Greek, Cyrillic...) folded straight to their
+    // UTF-8 octets: the commonest case after ASCII, without decoding.
+    struct FoldedOctets {
+        uint8_t count = 0;
+        std::array<char, 9> octets {};
+    };
+
+    const std::array<FoldedOctets, 0x800>& twoOctetTable()
+    {
+        static const auto table = [] {
+            std::array<FoldedOctets, 0x800> built {};
+            const auto& folds = foldTable();
+            for (char16_t c = 0x80; c < 0x800; ++c) {
+                char* o = built[c].octets.data();
+                const Fold& fold = folds[c];
+                for (uint8_t k = 0; k < fold.count; ++k)
+                    o = putUtf8(o, fold.units[k]);
+                built[c].count = static_cast<uint8_t>(o - built[c].octets.data());
+            }
+            return built;
+        }();
+        return table;
+    }
+
+    // Eight ASCII octets at once: capitals get the 0x20 bit, everything else stays.
+    uint64_t lowerAscii(uint64_t x)
+    {
+        constexpr uint64_t kOnes = 0x0101010101010101ULL;
+        const uint64_t atLeastA = x + (0x80 - 'A') * kOnes;
+        const uint64_t aboveZ = x + (0x80 - 'Z' - 1) * kOnes;
+        return x | (((atLeastA ^ aboveZ) & (0x80 * kOnes)) >> 2);
+    }
+
     std::string foldBytes(const QByteArray& raw)
     {
         const auto& table = foldTable();
+        const auto& twoOctets = twoOctetTable();
         const auto& single = singleByteTable();
-        const char* zero = static_cast<const char*>(std::memchr(raw.constData(), 0, static_cast<size_t>(raw.size())));
+        const char* zero
+            = static_cast<const char*>(std::memchr(raw.constData(), 0, static_cast<size_t>(raw.size())));
         const qsizetype n = zero ? zero - raw.constData() : raw.size();
         const auto* p = reinterpret_cast<const unsigned char*>(raw.constData());
-        // A byte gives at most three characters of three bytes each.
+        // An octet gives at most three characters of three octets each.
         std::string out(static_cast<size_t>(n) + 16, '\0');
         char* o = out.data();
         qsizetype i = 0;
         while (i < n) {
-            qsizetype run = i;
-            while (run < n && p[run] < 0x80)
-                ++run;
-            for (; i < run; ++i) {
-                const unsigned char c = p[i];
-                *o++ = static_cast<char>(c + (static_cast<unsigned>(c - 'A') < 26u ? 32 : 0));
-            }
-            if (i == n)
-                break;
             const size_t used = static_cast<size_t>(o - out.data());
             if (used + 9 + static_cast<size_t>(n - i) > out.size()) {
                 out.resize(out.size() * 2 + 16);
                 o = out.data() + used;
             }
+            if (i + 8 <= n) {
+                uint64_t eight = 0;
+                std::memcpy(&eight, p + i, 8);
+                if ((eight & 0x8080808080808080ULL) == 0) {
+                    eight = lowerAscii(eight);
+                    std::memcpy(o, &eight, 8);
+                    o += 8;
+                    i += 8;
+                    continue;
+                }
+            }
+            const unsigned char lead = p[i];
+            if (lead < 0x80) {
+                *o++ = static_cast<char>(lead + (static_cast<unsigned>(lead - 'A') < 26u ? 32 : 0));
+                ++i;
+                continue;
+            }
             const qsizetype length = utf8SequenceLength(p + i, n - i);
+            if (length == 2) {
+                const FoldedOctets& folded = twoOctets[(char32_t(lead & 0x1F) << 6) | (p[i + 1] & 0x3F)];
+                std::memcpy(o, folded.octets.data(), folded.count);
+                o += folded.count;
+                i += 2;
+                continue;
+            }
             if (length == 4) { // beyond the basic plane: unchanged
                 std::memcpy(o, p + i, 4);
                 o += 4;
                 i += 4;
                 continue;
             }
-            char32_t c = 0;
-            if (length == 2)
-                c = (char32_t(p[i] & 0x1F) << 6) | (p[i + 1] & 0x3F);
-            else if (length == 3)
-                c = (char32_t(p[i] & 0x0F) << 12) | (char32_t(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F);
-            else
-                c = single[p[i]];
+            const char32_t c = length == 3
+                ? (char32_t(lead & 0x0F) << 12) | (char32_t(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F)
+                : single[lead];
             i += length > 0 ? length : 1;
             const Fold& fold = table[c];
             for (uint8_t k = 0; k < fold.count; ++k)
@@ -332,7 +379,8 @@ namespace {
     }
 
     // Marks of every word in one line; sets found[w] for the words it holds.
-    QList<QPair<qsizetype, qsizetype>> marksIn(const QString& line, const Words& words, std::vector<bool>& found)
+    QList<QPair<qsizetype, qsizetype>> marksIn(
+        const QString& line, const Words& words, std::vector<bool>& found)
     {
         QList<qsizetype> origins;
         const QString folded = foldWithOrigins(line, &origins);
@@ -343,8 +391,9 @@ namespace {
                 found[static_cast<size_t>(w)] = true;
                 const qsizetype last = at + word.size() - 1;
                 const qsizetype start = origins.at(at);
-                const qsizetype end = last + 1 < origins.size() ? std::max(origins.at(last + 1), origins.at(last) + 1)
-                                                                : line.size();
+                const qsizetype end = last + 1 < origins.size()
+                    ? std::max(origins.at(last + 1), origins.at(last) + 1)
+                    : line.size();
                 marks.append({start, end - start});
             }
         }
@@ -358,8 +407,8 @@ namespace {
     }
 
     // The exact test of one day, once the quick one passed.
-    bool matchDay(const QByteArray& notesBytes, const QByteArray& hoursBytes, const Words& words, int firstHour,
-        QList<SearchHit>* hits)
+    bool matchDay(const QByteArray& notesBytes, const QByteArray& hoursBytes, const Words& words,
+        int firstHour, QList<SearchHit>* hits)
     {
         std::vector<bool> found(words.folded.size(), false);
         for (const QString& line : platform::splitTextLines(notesBytes)) {
@@ -502,7 +551,9 @@ SearchResult searchDays(
     const Words words = wordsOf(query);
     if (words.folded.isEmpty())
         return result;
-    foldTable(); // built before the workers share it
+    // Built before the workers share them.
+    foldTable();
+    twoOctetTable();
     singleByteTable();
     const DayFileIndex index = DayFileIndex::read(folder.directory, folder.extension);
     result.folderUnreadable = !index.ok();
@@ -511,11 +562,13 @@ SearchResult searchDays(
     // Workers take the days by blocks, in the folder's order, which keeps the reads of a cold
     // disk close together; two reads in flight also hide much of its delay.
     constexpr qsizetype kBlock = 32;
-    const int workers = entries.size() < 2 * kBlock ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const int workers
+        = entries.size() < 2 * kBlock ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     std::atomic<qsizetype> next = 0;
     std::vector<SearchResult> parts(static_cast<size_t>(workers));
     const auto work = [&](SearchResult& part) {
-        for (qsizetype start = next.fetch_add(kBlock); start < entries.size(); start = next.fetch_add(kBlock)) {
+        for (qsizetype start = next.fetch_add(kBlock); start < entries.size();
+             start = next.fetch_add(kBlock)) {
             for (qsizetype i = start; i < std::min(start + kBlock, entries.size()); ++i) {
                 if (cancel && cancel->load(std::memory_order_relaxed)) {
                     part.cancelled = true;
@@ -531,7 +584,8 @@ SearchResult searchDays(
                 const std::string hoursFolded = foldBytes(hours);
                 bool maybe = true;
                 for (size_t w = 0; maybe && w < words.bytes.size(); ++w) {
-                    maybe = containsBytes(notesFolded, words.bytes[w]) || containsBytes(hoursFolded, words.bytes[w])
+                    maybe = containsBytes(notesFolded, words.bytes[w])
+                        || containsBytes(hoursFolded, words.bytes[w])
                         || (words.mayBeLabel[w] && !hours.isEmpty());
                 }
                 if (!maybe)

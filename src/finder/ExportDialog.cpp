@@ -77,9 +77,10 @@ void ExportDialog::setFormat(Format format)
 void ExportDialog::chooseFileAndExport()
 {
     const bool ics = m_format->currentIndex() == 0;
-    const QString suggested = QDir(m_pad->Directory())
-                                  .filePath(QStringLiteral("tavel99-%1.%2")
-                                          .arg(m_from->date().toString(Qt::ISODate), ics ? "ics" : "md"));
+    const QString suggested
+        = QDir(m_pad->Directory())
+              .filePath(QStringLiteral("tavel99-%1.%2")
+                            .arg(m_from->date().toString(Qt::ISODate), ics ? "ics" : "md"));
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter"), suggested,
         ics ? QStringLiteral("iCalendar (*.ics)") : QStringLiteral("Markdown (*.md *.txt)"));
     if (!path.isEmpty())
@@ -98,7 +99,7 @@ bool ExportDialog::exportTo(const QString& path)
         const daynotes::ExportDays days = daynotes::collectDays(folder, from, to);
         const QByteArray bytes = m_format->currentIndex() == 0
             ? daynotes::iCalendarOf(days.days, folder.firstHour,
-                  QDateTime(platform::today(), platform::currentTime()), m_identity)
+                QDateTime(platform::today(), platform::currentTime()), m_identity)
             : daynotes::markdownOf(days.days, folder.firstHour, m_pad->Language());
         platform::saveBytesAtomically(path, bytes, platform::Links::Follow);
         QString status = days.days.size() == 1 ? QStringLiteral("1 jour exporté")

@@ -23,7 +23,8 @@ QString withMarks(const QString& text, const QList<QPair<qsizetype, qsizetype>>&
         if (start < done)
             continue; // overlapping words: the first mark shows
         html += text.mid(done, start - done).toHtmlEscaped();
-        html += QStringLiteral("<b><u>") + text.mid(start, length).toHtmlEscaped() + QStringLiteral("</u></b>");
+        html += QStringLiteral("<b><u>") + text.mid(start, length).toHtmlEscaped()
+            + QStringLiteral("</u></b>");
         done = start + length;
     }
     return html + text.mid(done).toHtmlEscaped();
@@ -92,7 +93,8 @@ void FindWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     const QPointer<FindWindow> self(this);
-    m_pad->DaysWithMatches = [self](int year, int month) { return self ? self->matchMarks(year, month) : 0u; };
+    m_pad->DaysWithMatches
+        = [self](int year, int month) { return self ? self->matchMarks(year, month) : 0u; };
 }
 
 void FindWindow::hideEvent(QHideEvent* event)
@@ -107,8 +109,8 @@ bool FindWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_query && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Down || key == Qt::Key_Up) && m_results->count() > 0) {
-            const int row = std::clamp(m_results->currentRow() + (key == Qt::Key_Down ? 1 : -1), 0,
-                m_results->count() - 1);
+            const int row = std::clamp(
+                m_results->currentRow() + (key == Qt::Key_Down ? 1 : -1), 0, m_results->count() - 1);
             m_results->setCurrentRow(row);
             return true;
         }
@@ -173,7 +175,8 @@ QPair<QString, QString> FindWindow::describe(const daynotes::DayMatch& day) cons
     if (day.hits.isEmpty())
         return {plain, html};
     const daynotes::SearchHit& hit = day.hits.constFirst();
-    const QString hour = hit.field > 0 ? QStringLiteral("%1:00 ").arg(hit.hour, 2, 10, QLatin1Char('0')) : QString();
+    const QString hour
+        = hit.field > 0 ? QStringLiteral("%1:00 ").arg(hit.hour, 2, 10, QLatin1Char('0')) : QString();
     plain += QStringLiteral("  ") + hour + hit.text;
     html += QStringLiteral(" &nbsp;") + hour + withMarks(hit.text, hit.marks);
     if (day.hits.size() > 1) {
@@ -202,7 +205,7 @@ void FindWindow::showResult(int generation, const daynotes::SearchResult& result
         m_results->setCurrentRow(0);
     QStringList status;
     if (!m_query->text().trimmed().isEmpty()) {
-        status << (result.days.isEmpty()       ? QStringLiteral("Aucun jour trouvé")
+        status << (result.days.isEmpty()  ? QStringLiteral("Aucun jour trouvé")
                 : result.days.size() == 1 ? QStringLiteral("1 jour trouvé")
                                           : QStringLiteral("%1 jours trouvés").arg(result.days.size()));
     }

@@ -7,7 +7,8 @@
 #include <QPainter>
 #include <QTextDocument>
 
-void RichTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void RichTextDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
@@ -23,8 +24,8 @@ void RichTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, item.widget);
     QAbstractTextDocumentLayout::PaintContext context;
     const bool selected = (item.state & QStyle::State_Selected) != 0;
-    context.palette.setColor(QPalette::Text,
-        item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    context.palette.setColor(
+        QPalette::Text, item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->save();
     painter->setClipRect(textRect);
     const qreal top = textRect.top() + (textRect.height() - document.size().height()) / 2;

@@ -25,11 +25,11 @@ namespace {
 
     // The toolkit's own options, which the window takes as it always did; those of the first
     // list carry a value ("-platform xcb" or "-platform=xcb").
-    const QStringList kToolkitOptionsWithValue {QStringLiteral("platform"), QStringLiteral("platformpluginpath"),
-        QStringLiteral("platformtheme"), QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"),
-        QStringLiteral("qwindowicon"), QStringLiteral("qwindowtitle"), QStringLiteral("session"),
-        QStringLiteral("style"), QStringLiteral("stylesheet"), QStringLiteral("display"), QStringLiteral("name"),
-        QStringLiteral("title"), QStringLiteral("visual")};
+    const QStringList kToolkitOptionsWithValue {QStringLiteral("platform"),
+        QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"), QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"), QStringLiteral("qwindowtitle"),
+        QStringLiteral("session"), QStringLiteral("style"), QStringLiteral("stylesheet"),
+        QStringLiteral("display"), QStringLiteral("name"), QStringLiteral("title"), QStringLiteral("visual")};
     const QStringList kToolkitFlags {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
         QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync")};
 
@@ -83,8 +83,9 @@ Exit status: 0 when something was found or written, 1 when --find found nothing,
     {
         if (unreadable == 0)
             return status;
-        io.err.write(
-            QStringLiteral("tavel99: %1 day file(s) could not be read and were skipped\n").arg(unreadable).toUtf8());
+        io.err.write(QStringLiteral("tavel99: %1 day file(s) could not be read and were skipped\n")
+                         .arg(unreadable)
+                         .toUtf8());
         return kError;
     }
 
@@ -119,15 +120,18 @@ Exit status: 0 when something was found or written, 1 when --find found nothing,
         const QDate from = isoDate(parser.value(QStringLiteral("from")));
         const QDate to = isoDate(parser.value(QStringLiteral("to")));
         if (!from.isValid())
-            return io.fail(QStringLiteral("'%1' is no date of the form YYYY-MM-DD").arg(parser.value(QStringLiteral("from"))));
+            return io.fail(QStringLiteral("'%1' is no date of the form YYYY-MM-DD")
+                               .arg(parser.value(QStringLiteral("from"))));
         if (!to.isValid())
-            return io.fail(QStringLiteral("'%1' is no date of the form YYYY-MM-DD").arg(parser.value(QStringLiteral("to"))));
+            return io.fail(QStringLiteral("'%1' is no date of the form YYYY-MM-DD")
+                               .arg(parser.value(QStringLiteral("to"))));
         if (from > to)
             return io.fail(QStringLiteral("--from comes after --to"));
         const QString output = parser.value(QStringLiteral("output"));
-        if (!output.isEmpty() && output != u"-" 
+        if (!output.isEmpty() && output != u"-"
             && daynotes::isDayFileName(QFileInfo(output).fileName(), DayFileExtension))
-            return io.fail(QStringLiteral("%1 is a day file's name; the export does not replace day files").arg(output));
+            return io.fail(
+                QStringLiteral("%1 is a day file's name; the export does not replace day files").arg(output));
 
         const daynotes::DayFolder folder = folderOf(startDirectory);
         const daynotes::ExportDays days = daynotes::collectDays(folder, from, to);
@@ -135,7 +139,7 @@ Exit status: 0 when something was found or written, 1 when --find found nothing,
             return io.fail(QStringLiteral("cannot read the folder %1").arg(startDirectory));
         const QByteArray bytes = format == u"ics"
             ? daynotes::iCalendarOf(days.days, folder.firstHour,
-                  QDateTime(platform::today(), platform::currentTime()), calendarIdentity())
+                QDateTime(platform::today(), platform::currentTime()), calendarIdentity())
             : daynotes::markdownOf(days.days, folder.firstHour, laDefault);
         if (output.isEmpty() || output == u"-") {
             io.out.write(bytes);
@@ -179,7 +183,8 @@ bool wantsCommandLine(int argc, char* argv[])
     return wantsCommandLine(arguments);
 }
 
-int runCommandLine(const QStringList& arguments, const QString& startDirectory, QIODevice& out, QIODevice& err)
+int runCommandLine(
+    const QStringList& arguments, const QString& startDirectory, QIODevice& out, QIODevice& err)
 {
     const Streams io {out, err};
     QCommandLineParser parser;
@@ -212,11 +217,13 @@ int runCommandLine(const QStringList& arguments, const QString& startDirectory, 
             || parser.isSet(QStringLiteral("output")))
             return io.fail(QStringLiteral("--from, --to and --output belong to --export"));
         // "--find dentist Tuesday" looks for both words, as "--find 'dentist Tuesday'" does.
-        return find((QStringList {parser.value(QStringLiteral("find"))} + parser.positionalArguments()).join(u' '),
+        return find(
+            (QStringList {parser.value(QStringLiteral("find"))} + parser.positionalArguments()).join(u' '),
             startDirectory, io);
     }
     if (!parser.positionalArguments().isEmpty())
-        return io.fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+        return io.fail(
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
     if (exporting)
         return exportDays(parser, startDirectory, io);
     return io.fail(QStringLiteral("--from, --to and --output need --export"));
@@ -228,8 +235,8 @@ int runCommandLine(int argc, char* argv[])
     QFile out, err;
     if (!out.open(stdout, QIODevice::WriteOnly) || !err.open(stderr, QIODevice::WriteOnly))
         return kError;
-    const int status = runCommandLine(
-        QCoreApplication::arguments().mid(1), platform::workingDirectory(), out, err);
+    const int status
+        = runCommandLine(QCoreApplication::arguments().mid(1), platform::workingDirectory(), out, err);
     out.flush();
     err.flush();
     return status;

@@ -15,7 +15,8 @@ bool wantsCommandLine(int argc, char* argv[]);
 
 // arguments without the program name. Exit statuses as grep has them: 0 something found or
 // written, 1 nothing found, 2 an error (a wrong argument, a folder or file that cannot be read).
-int runCommandLine(const QStringList& arguments, const QString& startDirectory, QIODevice& out, QIODevice& err);
+int runCommandLine(
+    const QStringList& arguments, const QString& startDirectory, QIODevice& out, QIODevice& err);
 
 // From main, before any application object: a core application, the start folder, the
 // standard streams.

@@ -1,5 +1,7 @@
 #include "shell/TForm1.h"
 
+#include "finder/ExportDialog.h"
+#include "finder/FindWindow.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
@@ -10,8 +12,6 @@
 #include "platform/gui/HelpViewer.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowFrame.h"
-#include "finder/ExportDialog.h"
-#include "finder/FindWindow.h"
 #include "shell/DownloadPage.h"
 #include "shell/ExportIdentity.h"
 #include "shell/StartFiles.h"

@@ -88,9 +88,12 @@ void TstDayExport::escaping_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("separators") << "a,b;c\\d" << "a\\,b\\;c\\\\d";
-    QTest::newRow("line breaks of every kind") << "1\r\n2\n3\r4" << "1\\n2\\n3\\n4";
-    QTest::newRow("colon and quotes stay") << "14:00 \"x\"" << "14:00 \"x\"";
+    QTest::newRow("separators") << "a,b;c\\d"
+                                << "a\\,b\\;c\\\\d";
+    QTest::newRow("line breaks of every kind") << "1\r\n2\n3\r4"
+                                               << "1\\n2\\n3\\n4";
+    QTest::newRow("colon and quotes stay") << "14:00 \"x\""
+                                           << "14:00 \"x\"";
     QTest::newRow("controls dropped, tab kept") << QStringLiteral("a\u0001\tb\u007F") << "a\tb";
 }
 
@@ -111,16 +114,17 @@ void TstDayExport::calendarOfOneDay()
         QVERIFY2(line.size() - 1 <= 75, line.constData());
     }
     QCOMPARE(unfolded(ics, true),
-        (QList<QByteArray> {"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Test//Test//FR", "CALSCALE:GREGORIAN",
-            "BEGIN:VEVENT", "UID:20000401-notes@test", "DTSTAMP:20000401T143500Z", "DTSTART;VALUE=DATE:20000401",
-            "DTEND;VALUE=DATE:20000402", "SUMMARY:Courses\\, pain\\; lait",
+        (QList<QByteArray> {"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Test//Test//FR",
+            "CALSCALE:GREGORIAN", "BEGIN:VEVENT", "UID:20000401-notes@test", "DTSTAMP:20000401T143500Z",
+            "DTSTART;VALUE=DATE:20000401", "DTEND;VALUE=DATE:20000402", "SUMMARY:Courses\\, pain\\; lait",
             "DESCRIPTION:Courses\\, pain\\; lait\\n\\n\xC3\x89t\xC3\xA9", "TRANSP:TRANSPARENT", "END:VEVENT",
-            "BEGIN:VEVENT", "UID:20000401T07-hour@test", "DTSTAMP:20000401T143500Z", "DTSTART:20000401T070000",
-            "DTEND:20000401T080000", "SUMMARY:R\xC3\xA9veil", "END:VEVENT", "BEGIN:VEVENT",
-            "UID:20000401T14-hour@test", "DTSTAMP:20000401T143500Z", "DTSTART:20000401T140000",
-            "DTEND:20000401T150000", "SUMMARY:dentiste", "END:VEVENT", "BEGIN:VEVENT", "UID:20000401T23-hour@test",
-            "DTSTAMP:20000401T143500Z", "DTSTART:20000401T230000", "DTEND:20000402T000000",
-            "SUMMARY:d\xC3\xAEner", "END:VEVENT", "END:VCALENDAR"}));
+            "BEGIN:VEVENT", "UID:20000401T07-hour@test", "DTSTAMP:20000401T143500Z",
+            "DTSTART:20000401T070000", "DTEND:20000401T080000", "SUMMARY:R\xC3\xA9veil", "END:VEVENT",
+            "BEGIN:VEVENT", "UID:20000401T14-hour@test", "DTSTAMP:20000401T143500Z",
+            "DTSTART:20000401T140000", "DTEND:20000401T150000", "SUMMARY:dentiste", "END:VEVENT",
+            "BEGIN:VEVENT", "UID:20000401T23-hour@test", "DTSTAMP:20000401T143500Z",
+            "DTSTART:20000401T230000", "DTEND:20000402T000000", "SUMMARY:d\xC3\xAEner", "END:VEVENT",
+            "END:VCALENDAR"}));
 
     // A day with only blanks gives no entry at all.
     const ExportDay blank {QDate(2000, 4, 2), {" ", "\t"}, hourList({{3, "   "}})};
@@ -190,8 +194,9 @@ void TstDayExport::markdown()
         {QDate(2000, 4, 2), {}, hourList({{1, "x"}})},
     };
     QCOMPARE(QString::fromUtf8(daynotes::markdownOf(days, 7, laFrench)),
-        QStringLiteral("## 2000-04-01, Samedi 1 Avril 2000\n\nCourses\npain\n\n- 08:00 réveil\n- 14:00 dentiste\n"
-                       "\n## 2000-04-02, Dimanche 2 Avril 2000\n\n- 07:00 x\n"));
+        QStringLiteral(
+            "## 2000-04-01, Samedi 1 Avril 2000\n\nCourses\npain\n\n- 08:00 réveil\n- 14:00 dentiste\n"
+            "\n## 2000-04-02, Dimanche 2 Avril 2000\n\n- 07:00 x\n"));
 }
 
 QTEST_GUILESS_MAIN(TstDayExport)

@@ -66,12 +66,12 @@ void TstDaySearch::folding_data()
     QTest::addColumn<QString>("folded");
     QTest::newRow("accents and capitals") << QStringLiteral("Été À ÇA") << QStringLiteral("ete a ca");
     QTest::newRow("combining accent") << QStringLiteral("e\u0301te\u0300") << QStringLiteral("ete");
-    QTest::newRow("letters without decomposition") << QStringLiteral("Straße Œuvre Ærø Łódź")
-                                                   << QStringLiteral("strasse oeuvre aero lodz");
+    QTest::newRow("letters without decomposition")
+        << QStringLiteral("Straße Œuvre Ærø Łódź") << QStringLiteral("strasse oeuvre aero lodz");
     QTest::newRow("typographic quotes") << QStringLiteral("l’été «x»") << QStringLiteral("l'ete \"x\"");
     QTest::newRow("ligature and no-break space") << QStringLiteral("ﬁn\u00A0du") << QStringLiteral("fin du");
-    QTest::newRow("other scripts keep their letters") << QStringLiteral("Ελλάδα Москва")
-                                                      << QStringLiteral("ελλαδα москва");
+    QTest::newRow("other scripts keep their letters")
+        << QStringLiteral("Ελλάδα Москва") << QStringLiteral("ελλαδα москва");
     QTest::newRow("beyond the basic plane unchanged") << QStringLiteral("a😀B") << QStringLiteral("a😀b");
 }
 
@@ -90,16 +90,21 @@ void TstDaySearch::matching_data()
     QTest::addColumn<bool>("found");
 
     const QByteArray none;
-    QTest::newRow("plain word, other case") << QByteArray("Appeler le DENTISTE\r\n") << none << "dentiste" << true;
-    QTest::newRow("typed without accents, written with") << QByteArray("Été à la plage\r\n") << none << "ete" << true;
-    QTest::newRow("typed with accents, written without") << QByteArray("ete a la plage\r\n") << none << "ÉTÉ" << true;
-    QTest::newRow("single-byte file") << QByteArray("\xC9t\xE9 \xE0 S\xE8te\r\n") << none << "été sete" << true;
+    QTest::newRow("plain word, other case")
+        << QByteArray("Appeler le DENTISTE\r\n") << none << "dentiste" << true;
+    QTest::newRow("typed without accents, written with")
+        << QByteArray("Été à la plage\r\n") << none << "ete" << true;
+    QTest::newRow("typed with accents, written without")
+        << QByteArray("ete a la plage\r\n") << none << "ÉTÉ" << true;
+    QTest::newRow("single-byte file")
+        << QByteArray("\xC9t\xE9 \xE0 S\xE8te\r\n") << none << "été sete" << true;
     QTest::newRow("UTF-8 file with one stray single byte")
         << QByteArray("caf\xC3\xA9 et th\xE9\r\n") << none << "cafe the" << true;
-    QTest::newRow("euro sign in the single-byte set") << QByteArray("prix 20 \x80\r\n") << none << "€" << true;
+    QTest::newRow("euro sign in the single-byte set")
+        << QByteArray("prix 20 \x80\r\n") << none << "€" << true;
     QTest::newRow("every word is needed") << QByteArray("plage\r\n") << none << "plage soleil" << false;
-    QTest::newRow("words may lie in different lines") << QByteArray("plage\r\nrien\r\nsoleil\r\n") << none
-                                                      << "soleil plage" << true;
+    QTest::newRow("words may lie in different lines")
+        << QByteArray("plage\r\nrien\r\nsoleil\r\n") << none << "soleil plage" << true;
     QTest::newRow("words may lie in notes and hours")
         << QByteArray("plage\r\n") << hours({{3, "soleil"}}) << "plage soleil" << true;
     QTest::newRow("an hour entry matches with its hour")
@@ -108,8 +113,8 @@ void TstDaySearch::matching_data()
     QTest::newRow("an empty entry's hour finds nothing") << none << hours({}) << "09:00" << false;
     QTest::newRow("text after a zero byte is no text")
         << QByteArray("visible\r\n\0cache", 15) << none << "cache" << false;
-    QTest::newRow("hour lines past the 17th are not read")
-        << none << hours({}) + "cachette\r\n" << "cachette" << false;
+    QTest::newRow("hour lines past the 17th are not read") << none << hours({}) + "cachette\r\n"
+                                                           << "cachette" << false;
     QTest::newRow("nothing typed") << QByteArray("tout\r\n") << none << "  \t " << false;
     QTest::newRow("a word inside a longer one") << QByteArray("anniversaire\r\n") << none << "vers" << true;
 }
@@ -141,7 +146,8 @@ void TstDaySearch::hitsAndMarks()
     writeFiles(dir.path(),
         {{"010400N.tav", "Rendez-vous chez le DENTISTE\r\nrien ici\r\nE\xCC\x81t\xC3\xA9 : dentiste\r\n"},
             {"010400t.TAV", hours({{2, "Dentiste"}, {17, "fin"}})}});
-    const SearchResult result = daynotes::searchDays(DayFolder {dir.path(), "tav", 22}, "dentiste ete", kReference);
+    const SearchResult result
+        = daynotes::searchDays(DayFolder {dir.path(), "tav", 22}, "dentiste ete", kReference);
     QCOMPARE(result.days.size(), 1);
     const auto& hits = result.days.constFirst().hits;
     QCOMPARE(hits.size(), 3);
@@ -217,7 +223,8 @@ void TstDaySearch::cancelStopsBetweenFiles()
     QTemporaryDir dir;
     writeFiles(dir.path(), {{"010400N.tav", "x"}, {"020400N.tav", "x"}});
     const std::atomic_bool cancel = true;
-    const SearchResult result = daynotes::searchDays(DayFolder {dir.path(), "tav", 7}, "x", kReference, &cancel);
+    const SearchResult result
+        = daynotes::searchDays(DayFolder {dir.path(), "tav", 7}, "x", kReference, &cancel);
     QVERIFY(result.cancelled);
     QVERIFY(result.days.isEmpty());
 }

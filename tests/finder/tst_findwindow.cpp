@@ -85,7 +85,10 @@ void TstFindWindow::listFollowsTyping()
         (QStringList {QStringLiteral("Mardi 10 Mars 1998  09:00 Plage du Prado"),
             QStringLiteral("Dimanche 1 Mars 1998  Plage à Sète"),
             QStringLiteral("Vendredi 20 Février 1998  Été, la plage")}));
-    QVERIFY(f.results->item(1)->data(FindWindow::RichTextRole).toString().contains(QStringLiteral("<b><u>Plage</u></b>")));
+    QVERIFY(f.results->item(1)
+                ->data(FindWindow::RichTextRole)
+                .toString()
+                .contains(QStringLiteral("<b><u>Plage</u></b>")));
     QCOMPARE(f.status->text(), QStringLiteral("3 jours trouvés"));
 
     // A second word narrows the list; emptying the query empties it.

@@ -609,7 +609,8 @@ void TestPerpetualCalendar::daysFoundFramedBesideBold()
     ScopedRegional regional(QStringLiteral("en"));
     OpenDialog d = prepareDialog(QStringLiteral("06/03/1998"));
     d.dlg->DaysWithNotes = [](int, int month) -> uint32_t { return month == 3 ? 1u << 6 : 0; };
-    d.dlg->DaysWithMatches = [](int, int month) -> uint32_t { return month == 3 ? (1u << 6 | 1u << 7) : 1u << 2; };
+    d.dlg->DaysWithMatches
+        = [](int, int month) -> uint32_t { return month == 3 ? (1u << 6 | 1u << 7) : 1u << 2; };
     d.dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(d.dlg.get()));
     QVERIFY(d.grid->isMarked(6) && !d.grid->isMarked(7));

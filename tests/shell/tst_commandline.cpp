@@ -64,42 +64,47 @@ void TstCommandLine::statusAndOutput_data()
     QTest::addColumn<QByteArray>("out"); // the whole output, or its start when it ends with "..."
     QTest::addColumn<QByteArray>("err"); // a part of the error output
 
-    QTest::newRow("help") << QStringList {"--help"} << 0 << QByteArray("Usage: tavel99 [OPTION]...") << QByteArray();
-    QTest::newRow("version") << QStringList {"-v"} << 0 << QByteArray("tavel99 " TAVEL_VERSION "\n") << QByteArray();
+    QTest::newRow("help") << QStringList {"--help"} << 0 << QByteArray("Usage: tavel99 [OPTION]...")
+                          << QByteArray();
+    QTest::newRow("version") << QStringList {"-v"} << 0 << QByteArray("tavel99 " TAVEL_VERSION "\n")
+                             << QByteArray();
     QTest::newRow("found, nearest first")
         << QStringList {"--find", "DENTISTE"} << 0
         << QByteArray("2000-04-01  14:00  Dentiste\n2000-04-05  dentiste encore\n") << QByteArray();
     QTest::newRow("words in separate arguments")
-        << QStringList {"--find", "ete", "plage"} << 0 << QByteArray("2000-04-01  \xC3\x89t\xC3\xA9 \xC3\xA0 la plage\n")
-        << QByteArray();
-    QTest::newRow("nothing found") << QStringList {"--find", "introuvable"} << 1 << QByteArray() << QByteArray();
-    QTest::newRow("nothing to find") << QStringList {"--find", " "} << 2 << QByteArray() << QByteArray("needs a text");
+        << QStringList {"--find", "ete", "plage"} << 0
+        << QByteArray("2000-04-01  \xC3\x89t\xC3\xA9 \xC3\xA0 la plage\n") << QByteArray();
+    QTest::newRow("nothing found") << QStringList {"--find", "introuvable"} << 1 << QByteArray()
+                                   << QByteArray();
+    QTest::newRow("nothing to find") << QStringList {"--find", " "} << 2 << QByteArray()
+                                     << QByteArray("needs a text");
     QTest::newRow("unknown option") << QStringList {"--bogus"} << 2 << QByteArray() << QByteArray("bogus");
-    QTest::newRow("option without its value") << QStringList {"--find"} << 2 << QByteArray() << QByteArray("find");
+    QTest::newRow("option without its value")
+        << QStringList {"--find"} << 2 << QByteArray() << QByteArray("find");
     QTest::newRow("stray argument") << QStringList {"notes"} << 2 << QByteArray() << QByteArray("notes");
     QTest::newRow("find and export") << QStringList {"--find", "x", "--export", "md"} << 2 << QByteArray()
                                      << QByteArray("do not go together");
     QTest::newRow("export to standard output")
         << QStringList {"--export", "ics", "--from", "2000-04-01", "--to", "2000-04-05"} << 0
         << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n...") << QByteArray();
-    QTest::newRow("markdown") << QStringList {"--export", "md", "--from", "2000-04-05", "--to", "2000-04-05"} << 0
-                              << QByteArray("## 2000-04-05, ...") << QByteArray();
-    QTest::newRow("export without a range") << QStringList {"--export", "ics", "--from", "2000-04-01"} << 2
-                                            << QByteArray() << QByteArray("--to");
-    QTest::newRow("date in another form")
-        << QStringList {"--export", "ics", "--from", "01/04/2000", "--to", "2000-04-05"} << 2 << QByteArray()
-        << QByteArray("YYYY-MM-DD");
+    QTest::newRow("markdown") << QStringList {"--export", "md", "--from", "2000-04-05", "--to", "2000-04-05"}
+                              << 0 << QByteArray("## 2000-04-05, ...") << QByteArray();
+    QTest::newRow("export without a range")
+        << QStringList {"--export", "ics", "--from", "2000-04-01"} << 2 << QByteArray() << QByteArray("--to");
+    QTest::newRow("date in another form") << QStringList {"--export", "ics", "--from", "01/04/2000", "--to",
+        "2000-04-05"} << 2 << QByteArray() << QByteArray("YYYY-MM-DD");
     QTest::newRow("a day the calendar lacks")
         << QStringList {"--export", "ics", "--from", "2001-02-29", "--to", "2001-03-05"} << 2 << QByteArray()
         << QByteArray("2001-02-29");
-    QTest::newRow("range backwards")
-        << QStringList {"--export", "md", "--from", "2000-04-05", "--to", "2000-04-01"} << 2 << QByteArray()
-        << QByteArray("after");
-    QTest::newRow("unknown format") << QStringList {"--export", "pdf", "--from", "2000-04-01", "--to", "2000-04-01"}
-                                    << 2 << QByteArray() << QByteArray("pdf");
+    QTest::newRow("range backwards") << QStringList {"--export", "md", "--from", "2000-04-05", "--to",
+        "2000-04-01"} << 2 << QByteArray()
+                                     << QByteArray("after");
+    QTest::newRow("unknown format") << QStringList {"--export", "pdf", "--from", "2000-04-01", "--to",
+        "2000-04-01"} << 2 << QByteArray()
+                                    << QByteArray("pdf");
     QTest::newRow("never over a day file")
-        << QStringList {"--export", "md", "--from", "2000-04-01", "--to", "2000-04-01", "-o", "050400n.TAV"} << 2
-        << QByteArray() << QByteArray("day file");
+        << QStringList {"--export", "md", "--from", "2000-04-01", "--to", "2000-04-01", "-o", "050400n.TAV"}
+        << 2 << QByteArray() << QByteArray("day file");
 }
 
 void TstCommandLine::statusAndOutput()
@@ -113,7 +118,8 @@ void TstCommandLine::statusAndOutput()
     QTemporaryDir dir;
     const QDir d(dir.path());
     writeBytes(d.filePath("010400N.tav"), "\xC3\x89t\xC3\xA9 \xC3\xA0 la plage\r\n");
-    writeBytes(d.filePath("010400T.tav"), QByteArray("\r\n").repeated(7) + "Dentiste" + QByteArray("\r\n").repeated(10));
+    writeBytes(d.filePath("010400T.tav"),
+        QByteArray("\r\n").repeated(7) + "Dentiste" + QByteArray("\r\n").repeated(10));
     writeBytes(d.filePath("050400N.tav"), "dentiste encore\r\n");
     const auto before = snapshot(dir.path());
 
@@ -141,7 +147,8 @@ void TstCommandLine::exportToFile()
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
     const QString target = d.filePath("sortie.md");
-    const QStringList arguments {"--export", "md", "--from", "2000-04-01", "--to", "2000-04-02", "-o", target};
+    const QStringList arguments {
+        "--export", "md", "--from", "2000-04-01", "--to", "2000-04-02", "-o", target};
     // A file that could not be read makes the status an error, though the rest is written.
     QCOMPARE(shell::runCommandLine(arguments, dir.path(), out, err), 2);
     QVERIFY(out.data().isEmpty());
