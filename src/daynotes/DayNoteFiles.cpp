@@ -3,6 +3,7 @@
 #include "dates/DateArith.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/TextLines.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
 
 namespace daynotes {
 
@@ -35,12 +38,34 @@ namespace {
         return lines;
     }
 
-    QStringList readIfPresent(const QString& path)
+    QStringList readIfPresent(const QString& path, bool& whole)
     {
         const QString found = findDayFile(path);
         if (found.isEmpty())
             return {};
-        return platform::loadTextLines(found);
+        const QByteArray bytes
+            = platform::readRegularFile(found, platform::kDayFileMaxBytes, platform::Links::Refuse);
+        // A zero byte ends the text; a UTF-16 mark would come back as two other characters.
+        if (bytes.contains('\0') || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+            whole = false;
+        return platform::splitTextLines(bytes);
+    }
+
+    bool isSeparator(QChar c)
+    {
+        return c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    }
+
+    QByteArray boundedBytes(const QString& path, const QStringList& lines)
+    {
+        QByteArray bytes = platform::joinTextLines(lines);
+        // Wrapping a stored text at save adds line ends: what is written must read back.
+        if (bytes.size() > platform::kDayFileMaxBytes)
+            throw platform::fileCreateError(path,
+                QStringLiteral(
+                    "Le mémo est plein : enregistré, ce jour dépasserait la taille permise (%1 Mo).")
+                    .arg(platform::kDayFileMaxBytes >> 20));
+        return bytes;
     }
 
     void warnKept(const QString& path, const QString& reason)
@@ -151,14 +176,43 @@ QString findDayFile(const QString& path)
     return {};
 }
 
-DayPage loadDayPage(const QString& directory, const QString& extension, const QString& dateText)
+DayPage loadDayPage(const QString& directory, const QString& extension, const QString& dateText, bool* whole)
 {
     const QString notesPath = dayFilePath(directory, dateText, DayFile::Notes, extension);
     const QString hoursPath = dayFilePath(directory, dateText, DayFile::Hours, extension);
+    bool allRead = true;
     DayPage page;
-    page.notes = readIfPresent(notesPath);
-    page.hours = fitHours(readIfPresent(hoursPath));
+    page.notes = readIfPresent(notesPath, allRead);
+    page.hours = fitHours(readIfPresent(hoursPath, allRead));
+    if (whole != nullptr)
+        *whole = allRead;
     return page;
+}
+
+DayPage pageAsWritten(const DayPage& page)
+{
+    // Every line the user sees is a line of the file: another program reads only CR LF.
+    DayPage written;
+    for (const QString& line : page.notes) {
+        if (!std::any_of(line.cbegin(), line.cend(), isSeparator)) {
+            written.notes.append(line);
+            continue;
+        }
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (isSeparator(line.at(i))) {
+                written.notes.append(line.mid(start, i - start));
+                start = i + 1;
+            }
+        }
+        written.notes.append(line.mid(start));
+    }
+    // An hour field is one line, always.
+    for (QString hour : fitHours(page.hours)) {
+        std::replace_if(hour.begin(), hour.end(), isSeparator, QChar(u' '));
+        written.hours.append(hour);
+    }
+    return written;
 }
 
 void saveDayPage(
@@ -166,8 +220,11 @@ void saveDayPage(
 {
     const QString notesPath = dayFilePath(directory, dateText, DayFile::Notes, extension);
     const QString hoursPath = dayFilePath(directory, dateText, DayFile::Hours, extension);
-    platform::saveTextLines(notesPath, page.notes);
-    platform::saveTextLines(hoursPath, fitHours(page.hours));
+    const DayPage written = pageAsWritten(page);
+    const QByteArray notes = boundedBytes(notesPath, written.notes);
+    const QByteArray hours = boundedBytes(hoursPath, written.hours);
+    platform::saveBytesAtomically(notesPath, notes, platform::Links::Refuse);
+    platform::saveBytesAtomically(hoursPath, hours, platform::Links::Refuse);
 }
 
 uint32_t daysWithNotes(const QString& directory, const QString& extension, int year, int month)
@@ -191,7 +248,7 @@ uint32_t daysWithNotes(const QString& directory, const QString& extension, int y
 
 void PurgeOldNotes(const QString& directory, const QString& extension, int destroyDelay)
 {
-    platform::removeSaveLeftovers(directory.isEmpty() ? QStringLiteral("/") : directory);
+    platform::settleSaveLeftovers(directory.isEmpty() ? QStringLiteral("/") : directory);
     const FolderIndex folder(directory);
     if (!folder.mayHoldDayFiles(extension))
         return;

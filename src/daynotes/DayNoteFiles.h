@@ -37,11 +37,20 @@ struct DayPage {
 // Reads both files of a day before returning anything, so a failure leaves the caller's copy
 // alone. A missing file gives empty lines. Fails with ConvertError or FileOpenError, also for a
 // day file that is a link, a pipe, a device or a folder, or larger than kDayFileMaxBytes.
-DayPage loadDayPage(const QString& directory, const QString& extension, const QString& dateText);
+// whole, when given, tells whether every byte was taken: a zero byte (a binary or UTF-16 file)
+// ends the text, and what follows it would be lost by saving the page back.
+DayPage loadDayPage(
+    const QString& directory, const QString& extension, const QString& dateText, bool* whole = nullptr);
 
-// Replaces the notes file, then the hour file, each atomically; always writes both, even
-// empty; never writes through a link. Fails with ConvertError, FileCreateError or WriteError (a failing notes
-// file leaves the hour file unwritten).
+// The page as saveDayPage writes it and loadDayPage reads it back: a line separator or a
+// paragraph separator inside a notes line breaks it in two, one inside an hour entry becomes a
+// space, and the hours are exactly kHourCount.
+DayPage pageAsWritten(const DayPage& page);
+
+// Replaces the notes file, then the hour file, each atomically, as pageAsWritten(page); always
+// writes both, even empty; never writes through a link. Fails with ConvertError, FileCreateError
+// or WriteError (a failing notes file leaves the hour file unwritten); a file that would be
+// larger than loadDayPage reads is refused before anything is written.
 void saveDayPage(
     const QString& directory, const QString& extension, const QString& dateText, const DayPage& page);
 
@@ -52,7 +61,8 @@ uint32_t daysWithNotes(const QString& directory, const QString& extension, int y
 
 // Deletes the files of the days from 365 days before today up to destroyDelay + 1 days before
 // today, in any letter case; failed deletions are skipped and logged. Nothing happens for
-// destroyDelay 365. The leftovers of interrupted saves go first, whatever destroyDelay.
+// destroyDelay 365. The leftovers of interrupted saves are settled first, whatever destroyDelay:
+// one with text newer than its file is kept beside it (platform::settleSaveLeftovers).
 void PurgeOldNotes(const QString& directory, const QString& extension, int destroyDelay);
 
 } // namespace daynotes

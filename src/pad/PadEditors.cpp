@@ -1,7 +1,6 @@
 #include "pad/PadEditors.h"
 
 #include "pad/PagePainter.h"
-#include "platform/core/Errors.h"
 #include "platform/gui/Fonts.h"
 
 #include <QApplication>
@@ -67,7 +66,8 @@ QLineEdit* makeHourField(QWidget* pad, int i)
 
 } // namespace
 
-PadEditors::PadEditors(QWidget* pad)
+PadEditors::PadEditors(QWidget* pad, daynotes::DayDocument* document)
+    : m_document(document)
 {
     m_memo = makeMemo(pad);
     followPadFont(pad->font());
@@ -83,6 +83,8 @@ PadEditors::PadEditors(QWidget* pad)
         QWidget::setTabOrder(previous, field);
         previous = field;
     }
+    connect(document, &daynotes::DayDocument::pageReplaced, this, &PadEditors::fill);
+    document->setWorkingCopy([this] { return page(); });
 }
 
 void PadEditors::followPadFont(const QFont& padFont)
@@ -103,68 +105,22 @@ void PadEditors::setHourFieldColor(int i, const QColor& color)
 
 void PadEditors::noteTyping()
 {
-    if (m_filling)
-        return;
-    m_unsavedEdits = true;
-    if (m_typed)
-        m_typed();
+    if (!m_filling)
+        m_document->noteTyping();
 }
 
-// -- the files ----------------------------------------------------------------------------
-
-void PadEditors::load(const QString& directory, const QString& extension, const QString& date)
+daynotes::DayPage PadEditors::page() const
 {
-    daynotes::DayPage page;
-    try {
-        page = daynotes::loadDayPage(directory, extension, date);
-    } catch (const platform::Error&) {
-        // Saved text belongs to a day already on disk and would be written over this one by the
-        // next save: it goes. Typed text not yet saved is the user's work, and stays.
-        if (!m_unsavedEdits)
-            lockUnreadableDay();
-        throw;
-    }
-    fill(page);
-}
-
-void PadEditors::save(const QString& directory, const QString& extension, const QString& date)
-{
-    // Nothing here came from the day's files: writing it would replace what they hold.
-    if (m_dayUnreadable)
-        return;
-    const daynotes::DayPage page {memoLines(), hourTexts()};
-    daynotes::saveDayPage(directory, extension, date, page);
-    m_stored = page;
-    m_unsavedEdits = false;
-    if (m_storedHook)
-        m_storedHook();
-}
-
-void PadEditors::reloadIfChanged(const QString& directory, const QString& extension, const QString& date)
-{
-    if (m_dayUnreadable) {
-        try {
-            fill(daynotes::loadDayPage(directory, extension, date));
-        } catch (const platform::Error&) {
-        }
-        return;
-    }
-    const daynotes::DayPage page = daynotes::loadDayPage(directory, extension, date);
-    if (page.notes == memoLines() && page.hours == hourTexts()) {
-        m_stored = page;
-        if (m_storedHook)
-            m_storedHook();
-        return;
-    }
-    fill(page);
+    return {memoLines(), hourTexts()};
 }
 
 void PadEditors::fill(const daynotes::DayPage& page)
 {
     const QScopedValueRollback filling(m_filling, true);
-    m_dayUnreadable = false;
-    m_memo->setReadOnly(false);
-    m_memo->setPlaceholderText(QString());
+    // What did not come whole from the files is shown, never saved over them.
+    const bool readOnly = m_document->isReadOnly();
+    m_memo->setReadOnly(readOnly);
+    m_memo->setPlaceholderText(readOnly ? kUnreadableDayText : QString());
     m_memo->setPlainText(page.notes.isEmpty() ? QString() : memoText(page.notes));
     for (int i = 1; i <= daynotes::kHourCount; ++i) {
         QLineEdit* field = hourField(i);
@@ -172,12 +128,8 @@ void PadEditors::fill(const daynotes::DayPage& page)
         // A longer stored entry stays whole; the limit is for typing.
         field->setMaxLength(std::max(kHourFieldMaxChars, static_cast<int>(text.size())));
         field->setText(text);
-        field->setReadOnly(false);
+        field->setReadOnly(readOnly);
     }
-    m_stored = page;
-    m_unsavedEdits = false;
-    if (m_storedHook)
-        m_storedHook();
 }
 
 QString PadEditors::memoText(const QStringList& notes) const
@@ -201,24 +153,6 @@ QString PadEditors::memoText(const QStringList& notes) const
         }
     }
     return text;
-}
-
-void PadEditors::lockUnreadableDay()
-{
-    const QScopedValueRollback filling(m_filling, true);
-    m_dayUnreadable = true;
-    m_memo->clear();
-    m_memo->setReadOnly(true);
-    m_memo->setPlaceholderText(kUnreadableDayText);
-    for (QLineEdit* field : m_hourFields) {
-        field->clear();
-        field->setReadOnly(true);
-    }
-    m_stored = {{}, QStringList(daynotes::kHourCount)};
-    m_unsavedEdits = false;
-    // Watched from here on: once the files are mended, the page follows them.
-    if (m_storedHook)
-        m_storedHook();
 }
 
 void PadEditors::limitHourField(QLineEdit* field)
@@ -295,18 +229,20 @@ QStringList PadEditors::wrapParagraph(const QString& text, const Wrap& wrap)
 
 QStringList PadEditors::memoLines() const
 {
-    // The memo's visual lines, so every wrap point becomes a line break.
+    // The memo's visual lines, so every wrap point becomes a line break; so does a line break
+    // within a paragraph (Shift+Return), which the files cannot hold inside a line.
     const Wrap wrap = memoWrap();
     const QFontMetricsF metrics(wrap.font);
     QStringList lines;
     for (QTextBlock block = m_memo->document()->begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        // Most lines fit, and measuring one is cheaper than laying it out (tabs go to tab stops).
-        if (text.size() < 512 && !text.contains(u'\t')
-            && metrics.horizontalAdvance(text) < wrap.lineWidth - 1)
-            lines.append(text);
-        else
-            lines.append(wrapParagraph(text, wrap));
+        for (const QString& text : block.text().split(QChar::LineSeparator)) {
+            // Most lines fit, and measuring one is cheaper than laying it out (tabs go to tab stops).
+            if (text.size() < 512 && !text.contains(u'\t')
+                && metrics.horizontalAdvance(text) < wrap.lineWidth - 1)
+                lines.append(text);
+            else
+                lines.append(wrapParagraph(text, wrap));
+        }
     }
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();

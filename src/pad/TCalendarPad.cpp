@@ -2,14 +2,13 @@
 //  - construction and properties
 //  - the date-change protocol
 //  - what the page shows: texts, pad words and the hour column, worked out outside the paint
-//  - focus hooks and the day-note operations (the editors do the work: PadEditors)
+//  - focus hooks and the day-note operations (the day's document does the work: DayDocument)
 //  - paint: picture, date box, texts, footer, hour column, rules
 //  - pointer: hot zones, tooltips, cursors, page turns, the go-to-date dialog
 #include "pad/TCalendarPad.h"
 
 #include "dates/DateArith.h"
-#include "daynotes/DayNoteFiles.h"
-#include "pad/DayKeeper.h"
+#include "daynotes/DayDocument.h"
 #include "pad/PadAccessible.h"
 #include "pad/PadEditors.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
@@ -65,13 +64,15 @@ TCalendarPad::TCalendarPad(QWidget* parent)
     m_minuteTick = new platform::MinuteTick(this);
     connect(m_minuteTick, &platform::MinuteTick::tick, this, &TCalendarPad::DrawHourColumn);
 
-    m_editors = std::make_unique<PadEditors>(this);
-    m_keeper = new DayKeeper(this, m_editors.get());
+    m_document = new daynotes::DayDocument(this);
+    m_document->setShownCheck([this] { return isVisible(); });
+    m_document->setBusyCheck([] { return QApplication::activeModalWidget() != nullptr; });
+    m_editors = std::make_unique<PadEditors>(this, m_document);
 
-    m_date = TodayText(2, laDefault); // stored directly: OnChange is not called
-    m_directory = workingDirectory;
+    m_document->setDate(TodayText(2, laDefault)); // stored directly: OnChange is not called
+    m_document->setDirectory(workingDirectory);
     m_soundFileName = workingDirectory + QStringLiteral("/paper.wav");
-    m_extensionFile = QStringLiteral("000");
+    m_document->setExtension(QStringLiteral("000"));
     refreshPage();
     refreshHourColumn();
 
@@ -109,7 +110,27 @@ QLineEdit* TCalendarPad::hourField(int i) const
 
 bool TCalendarPad::hasUnsavedEdits() const
 {
-    return m_editors->hasUnsavedEdits();
+    return m_document->hasUnsavedEdits();
+}
+
+QString TCalendarPad::Date() const
+{
+    return m_document->date();
+}
+
+QString TCalendarPad::ExtensionFile() const
+{
+    return m_document->extension();
+}
+
+QString TCalendarPad::Directory() const
+{
+    return m_document->directory();
+}
+
+void TCalendarPad::setDirectory(const QString& directory)
+{
+    m_document->setDirectory(directory);
 }
 
 // -- properties ---------------------------------------------------------------------------
@@ -194,7 +215,7 @@ void TCalendarPad::setLanguage(TLanguage language)
 void TCalendarPad::setExtensionFile(const QString& extension)
 {
     if (extension.size() <= 3)
-        m_extensionFile = extension;
+        m_document->setExtension(extension);
 }
 
 void TCalendarPad::setStartTime(int hour)
@@ -228,7 +249,7 @@ void TCalendarPad::setDate(const QString& newDate)
             return;
     }
     // Not parsed here: a text that is no date fails where it is used.
-    m_date = newDate;
+    m_document->setDate(newDate);
     refreshPage();
     repaintNow();
     reloadAfterDateChange();
@@ -248,7 +269,7 @@ void TCalendarPad::reloadAfterDateChange()
 void TCalendarPad::setStoredDateAside()
 {
     m_reloadPending = false;
-    m_badDateShown = m_date;
+    m_badDateShown = Date();
 }
 
 void TCalendarPad::showEvent(QShowEvent* event)
@@ -273,12 +294,12 @@ void TCalendarPad::UpdatePageTexts()
 {
     // All worked out before any is stored: a Date that is no date leaves the old texts.
     PageTexts texts;
-    texts.weekDay = DayName(platform::dayOfWeek(platform::parseDateText(m_date)), m_language);
-    texts.day = DateField(m_date, 0);
-    texts.month = MonthName(DateField(m_date, 1).toInt(), m_language);
-    texts.year = DateField(m_date, 2);
-    texts.footer = m_words.DayWord + u' ' + QString::number(DayOfYear(m_date)) + QStringLiteral(" - ")
-        + m_words.WeekWord + u' ' + QString::number(WeekNumber(m_date));
+    texts.weekDay = DayName(platform::dayOfWeek(platform::parseDateText(Date())), m_language);
+    texts.day = DateField(Date(), 0);
+    texts.month = MonthName(DateField(Date(), 1).toInt(), m_language);
+    texts.year = DateField(Date(), 2);
+    texts.footer = m_words.DayWord + u' ' + QString::number(DayOfYear(Date())) + QStringLiteral(" - ")
+        + m_words.WeekWord + u' ' + QString::number(WeekNumber(Date()));
     m_texts = texts;
 }
 
@@ -322,9 +343,9 @@ void TCalendarPad::reportBadDate()
     // Shown from the event loop, once per text, and only if the text is still there: the caller
     // may be a stored form whose date the main window replaces before anything is shown.
     QTimer::singleShot(0, this, [this] {
-        if (m_dateError.isEmpty() || m_badDateShown == m_date)
+        if (m_dateError.isEmpty() || m_badDateShown == Date())
             return;
-        m_badDateShown = m_date;
+        m_badDateShown = Date();
         // Loading the day's files fails for the same reason, and its box may be up already.
         const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box != nullptr && box->text() == m_dateError)
@@ -373,24 +394,24 @@ void TCalendarPad::onFocusChanged(QWidget* old, QWidget* now)
     const bool left = holds(old) && !holds(now);
     const bool entered = !holds(old) && holds(now);
     if (left) {
-        if (m_keeper->isAsking())
+        if (m_document->isAsking())
             return;
         platform::reportErrors([this] { saveBeforeLeaving(); });
         return;
     }
     // Coming back must not throw away what was typed and could not be saved.
     if (entered && !hasUnsavedEdits())
-        platform::reportErrors([this] { m_editors->reloadIfChanged(m_directory, m_extensionFile, m_date); });
+        platform::reportErrors([this] { m_document->reloadIfChanged(); });
 }
 
 void TCalendarPad::LoadDay()
 {
-    m_editors->load(m_directory, m_extensionFile, m_date);
+    m_document->load();
 }
 
 void TCalendarPad::SaveDay()
 {
-    m_editors->save(m_directory, m_extensionFile, m_date);
+    m_document->save();
 }
 
 void TCalendarPad::saveBeforeLeaving()
@@ -400,7 +421,7 @@ void TCalendarPad::saveBeforeLeaving()
     } catch (const platform::Error& error) {
         if (hasUnsavedEdits()) {
             // Every caller reports it, or asks with it: one failure, one box.
-            m_keeper->failureReported();
+            m_document->failureReported();
             throw;
         }
         qCWarning(platform::lcTavel).noquote() << "Nothing typed, so nothing lost:" << error.message();
@@ -409,7 +430,7 @@ void TCalendarPad::saveBeforeLeaving()
 
 void TCalendarPad::PurgeOldNotes()
 {
-    daynotes::PurgeOldNotes(m_directory, m_extensionFile, m_destroyDelay);
+    daynotes::PurgeOldNotes(Directory(), ExtensionFile(), m_destroyDelay);
 }
 
 // -- paint --------------------------------------------------------------------------------
@@ -556,7 +577,7 @@ bool TCalendarPad::goToDay(const QString& dateText)
         saveBeforeLeaving();
         setDate(dateText);
     });
-    return self && m_date == dateText;
+    return self && Date() == dateText;
 }
 
 void TCalendarPad::turnPage(PadAction action)
@@ -564,8 +585,8 @@ void TCalendarPad::turnPage(PadAction action)
     // Typed text that cannot be saved ends the turn here: the page stays and no sound plays.
     saveBeforeLeaving();
     const QString newDate = action == PadAction::Today ? TodayText(2, laDefault)
-        : action == PadAction::NextDay                 ? NextDate(m_date, 1)
-                                                       : PriorDate(m_date, 1);
+        : action == PadAction::NextDay                 ? NextDate(Date(), 1)
+                                                       : PriorDate(Date(), 1);
     const QPointer<TCalendarPad> self(this);
     setDate(newDate);
     // The paper sound plays even when OnChange refused the new day.
@@ -594,14 +615,14 @@ void TCalendarPad::openDateDialog(std::optional<QPoint> globalPosition)
     auto dialog
         = std::make_unique<TPerpetualCalendarDlg>(platform::windowsPlaceThemselves() ? nullptr : window());
     dialog->Language = m_language;
-    dialog->DaysWithNotes = [directory = m_directory, extension = m_extensionFile](int year, int month) {
+    dialog->DaysWithNotes = [directory = Directory(), extension = ExtensionFile()](int year, int month) {
         return daynotes::daysWithNotes(directory, extension, year, month);
     };
     dialog->DaysWithMatches = DaysWithMatches;
     // At the pointer exactly, even when that puts part of it off the screen; from a key, over
     // the middle of the pad.
     dialog->move(globalPosition.value_or(mapToGlobal(rect().center()) - dialog->rect().center()));
-    dialog->DateText = m_date.left(platform::kDateTextLength);
+    dialog->DateText = Date().left(platform::kDateTextLength);
     dialog->exec();
     if (!self)
         return;
@@ -629,7 +650,7 @@ bool TCalendarPad::event(QEvent* event)
         // dialog of our own taking the activation does not (its opener saved or reported
         // already), nor a window being hidden (closing has its own save).
         if (QApplication::activeModalWidget() == nullptr && !window()->isHidden())
-            m_keeper->saveEdits();
+            m_document->saveEdits();
         break;
     case QEvent::ToolTip: {
         // Only the pad's own surface shows its hint: the editors have none of their own, and

@@ -15,10 +15,12 @@
 #include <memory>
 #include <optional>
 
-class DayKeeper;
 class PadEditors;
 class QLineEdit;
 class QPlainTextEdit;
+namespace daynotes {
+class DayDocument;
+}
 namespace platform {
 class MinuteTick;
 }
@@ -81,9 +83,9 @@ public:
     void setCurrentTimeColor(TColor c);
     TLanguage Language() const { return m_language; }
     void setLanguage(TLanguage language);
-    QString Date() const { return m_date; }
+    QString Date() const;
     void setDate(const QString& newDate);
-    QString ExtensionFile() const { return m_extensionFile; }
+    QString ExtensionFile() const;
     void setExtensionFile(const QString& extension);
     int StartTime() const { return m_startTime; }
     void setStartTime(int hour);
@@ -91,8 +93,8 @@ public:
     void setDestroyDelay(int days);
     bool ShowHint() const { return m_showHint; }
     void setShowHint(bool show);
-    QString Directory() const { return m_directory; }
-    void setDirectory(const QString& directory) { m_directory = directory; }
+    QString Directory() const;
+    void setDirectory(const QString& directory);
     QString SoundFileName() const { return m_soundFileName; }
     void setSoundFileName(const QString& fileName) { m_soundFileName = fileName; }
     bool SoundEffect() const { return m_soundEffect; }
@@ -100,7 +102,7 @@ public:
 
     TDateChangeEvent OnChange;
 
-    // The day-note files of the current Date (daynotes/DayNoteFiles.h). SaveDay and LoadDay
+    // The day-note files of the current Date, through the day's document. SaveDay and LoadDay
     // throw platform::Error and then leave the editors as they were.
     void SaveDay();
     void LoadDay();
@@ -153,8 +155,9 @@ public:
     // date. A window that sets its own date as it is shown sets the one of its description
     // aside: it is neither loaded nor reported, even from a box shown before the window's own.
     void setStoredDateAside();
-    // Saves after a pause in typing and at deactivation, and follows the files on disk.
-    DayKeeper* keeper() const { return m_keeper; }
+    // The day on the page: its address, its stored copy, the saves after a pause in typing
+    // and the following of its files. The window shows its failures and asks its questions.
+    daynotes::DayDocument* document() const { return m_document; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -190,7 +193,7 @@ private:
     TColor m_dateBackgroundColor = 0x0000FF, m_dayWeekColor = 0, m_timeColor = 0;
     TColor m_timeFieldColor = 0, m_currentTimeColor = 0x0000FF;
     TLanguage m_language = laDefault;
-    QString m_date, m_extensionFile, m_directory, m_soundFileName;
+    QString m_soundFileName;
     int m_startTime = 8, m_destroyDelay = 10;
     bool m_showHint = false, m_soundEffect = true;
     bool m_soundPrepared = false; // asked once the pointer first reached a turning corner
@@ -205,8 +208,8 @@ private:
     PadZone m_pointerZone = PadZone::None;
     int m_cursorNumber = 0;
 
+    daynotes::DayDocument* m_document = nullptr;
     std::unique_ptr<PadEditors> m_editors;
-    DayKeeper* m_keeper = nullptr;
     platform::MinuteTick* m_minuteTick = nullptr;
     QMetaObject::Connection m_focusConnection;
     bool m_reloadPending = false; // a date change came while hidden: load when shown

@@ -1,7 +1,9 @@
 #include "shell/TForm1.h"
 
+#include "daynotes/DayDocument.h"
 #include "finder/ExportDialog.h"
 #include "finder/FindWindow.h"
+#include "pad/TCalendarPad.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
@@ -89,6 +91,15 @@ TForm1::TForm1(QWidget* parent)
     connect(help, &QShortcut::activated, this, [this] { Documentation1Click(this); });
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitData);
+
+    // The day's document shows nothing itself: its failures and its question come here.
+    daynotes::DayDocument* day = CP->document();
+    connect(day, &daynotes::DayDocument::saveFailed, this,
+        [](const QString& message) { platform::showError(message); });
+    connect(day, &daynotes::DayDocument::diskChangedWhileTyped, this, [this, day] {
+        day->answer(shell::keepTypedOverChangedFile(this) ? daynotes::DayDocument::Choice::KeepTyped
+                                                          : daynotes::DayDocument::Choice::TakeFile);
+    });
 
     FormCreate(this);
 }

@@ -48,6 +48,8 @@ private slots:
     void unwritableFileReportsAndKeepsOldCopy();
     void unreadableFileReportsBeforeReturningAnything();
     void crashBeforeRenameLeavesOldCopyWhole();
+    void leftoversSettledAtStart_data();
+    void leftoversSettledAtStart();
     void hostileDayFile_data();
     void hostileDayFile();
     void purgeWindow_data();
@@ -286,8 +288,9 @@ void TstDayNotes::crashBeforeRenameLeavesOldCopyWhole()
     QCOMPARE(readBytes(dir.filePath("060398T.tav")), oldHours);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 
-    // The temporary left behind is never read as a day, and the next purge removes it even
-    // when it keeps every day; a folder that merely looks like one stays.
+    // The temporary left behind is never read as a day, and the next purge settles it even when
+    // it keeps every day (here it holds the newest text: kept beside the day); a folder that
+    // merely looks like one stays.
     const auto leftovers
         = [&] { return QDir(dir.path()).entryList({".tavel-save-*"}, QDir::AllEntries | QDir::Hidden); };
     QCOMPARE(leftovers().size(), 1);
@@ -296,6 +299,64 @@ void TstDayNotes::crashBeforeRenameLeavesOldCopyWhole()
     daynotes::PurgeOldNotes(dir.path(), "tav", 365);
     QCOMPARE(leftovers(), QStringList {".tavel-save-folder"});
     QCOMPARE(readBytes(dir.filePath("060398N.tav")), oldNotes);
+    QCOMPARE(readBytes(dir.filePath("060398N.tav.recovered")), QByteArray("nouveau\r\n"));
+}
+
+void TstDayNotes::leftoversSettledAtStart_data()
+{
+    QTest::addColumn<QString>("name"); // of the leftover
+    QTest::addColumn<QByteArray>("leftover");
+    QTest::addColumn<QByteArray>("day"); // null: no day file
+    QTest::addColumn<int>("age"); // seconds the day file is older than the leftover
+    QTest::addColumn<QString>("kept"); // where the leftover's text stays; empty: removed
+    const QString named = ".tavel-save-060398N.tav~k3x9";
+    QTest::newRow("newer and different: kept beside the day")
+        << named << QByteArray("nouveau\r\n") << QByteArray("ancien\r\n") << 60 << "060398N.tav.recovered";
+    QTest::newRow("a copy already kept: numbered")
+        << named << QByteArray("nouveau\r\n") << QByteArray("ancien\r\n") << 60 << "060398N.tav.recovered-2";
+    QTest::newRow("its day file gone: kept")
+        << named << QByteArray("nouveau\r\n") << QByteArray() << 0 << "060398N.tav.recovered";
+    QTest::newRow("the same bytes: removed")
+        << named << QByteArray("même\r\n") << QByteArray("même\r\n") << 60 << "";
+    QTest::newRow("older than its day file: removed")
+        << named << QByteArray("nouveau\r\n") << QByteArray("ancien\r\n") << -60 << "";
+    QTest::newRow("empty: removed") << named << QByteArray("") << QByteArray("ancien\r\n") << 60 << "";
+    QTest::newRow("not saying whose: kept") << ".tavel-save-k3x9" << QByteArray("nouveau\r\n")
+                                            << QByteArray("ancien\r\n") << 60 << "tavel.recovered";
+}
+
+void TstDayNotes::leftoversSettledAtStart()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, leftover);
+    QFETCH(QByteArray, day);
+    QFETCH(int, age);
+    QFETCH(QString, kept);
+    const ScopedRegional regional;
+    QTemporaryDir dir;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto write = [&](const QString& file, const QByteArray& bytes, const QDateTime& when) {
+        writeBytes(dir.filePath(file), bytes);
+        QFile f(dir.filePath(file));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    write(name, leftover, now);
+    if (!day.isNull())
+        write("060398N.tav", day, now.addSecs(-age));
+    if (kept.endsWith("-2"))
+        writeBytes(dir.filePath("060398N.tav.recovered"), "plus ancien\r\n");
+
+    daynotes::PurgeOldNotes(dir.path(), "tav", 30);
+    QVERIFY(!QFile::exists(dir.filePath(name)));
+    QCOMPARE(readBytes(dir.filePath("060398N.tav")), day.isNull() ? QByteArray("<missing>") : day);
+    if (!kept.isEmpty())
+        QCOMPARE(readBytes(dir.filePath(kept)), leftover);
+    const QStringList others = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QCOMPARE(others.size(), int(!day.isNull()) + int(!kept.isEmpty()) + int(kept.endsWith("-2")));
+    // The day itself reads as before: the copy is beside it, never in its place.
+    if (!day.isNull())
+        QCOMPARE(daynotes::loadDayPage(dir.path(), "tav", "06/03/1998").notes, platform::splitTextLines(day));
 }
 
 void TstDayNotes::hostileDayFile_data()

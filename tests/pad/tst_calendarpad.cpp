@@ -104,6 +104,9 @@ private slots:
     void failingLoadKeepsEditors();
     void unreadableDayIsNeverSavedOver_data();
     void unreadableDayIsNeverSavedOver();
+    void cutShortDayIsShownReadOnly();
+    void rewrappedDayBeyondTheBoundIsNotWritten();
+    void lineBreakInParagraphSavedAsLine();
     void longStoredHourEntryStaysWhole();
     void storedFileRulesThroughThePad();
     void memoWrapPointsSavedAsLines();
@@ -578,6 +581,67 @@ void TstCalendarPad::unreadableDayIsNeverSavedOver()
     QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("le 7\n"));
     QVERIFY(!f.pad->notesMemo()->isReadOnly());
     QCOMPARE(f.errors.size(), 1);
+}
+
+void TstCalendarPad::cutShortDayIsShownReadOnly()
+{
+    // A zero byte ends the text: what follows it is neither shown nor ever written over.
+    Fixture f;
+    f.pad->setSoundEffect(false);
+    f.show();
+    const QByteArray notes = QByteArray("avant\r\n", 7) + QByteArray(1, '\0') + "après\r\n";
+    writeBytes(f.path("070398N.tav"), notes);
+    f.pad->setDate("07/03/1998");
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("avant\n"));
+    QVERIFY(f.pad->notesMemo()->isReadOnly() && f.pad->hourField(1)->isReadOnly());
+    QCOMPARE(f.pad->notesMemo()->placeholderText(),
+        QStringLiteral("Les notes de ce jour n'ont pas pu être lues : rien n'y sera enregistré."));
+    f.pad->SaveDay();
+    f.pad->act(PadAction::NextDay);
+    QCOMPARE(f.pad->Date(), QStringLiteral("08/03/1998"));
+    QCOMPARE(readBytes(f.path("070398N.tav")), notes);
+    QVERIFY(!QFile::exists(f.path("070398T.tav")));
+    QVERIFY(!f.pad->notesMemo()->isReadOnly());
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TstCalendarPad::rewrappedDayBeyondTheBoundIsNotWritten()
+{
+    // Just under the read bound on disk, in lines wider than the memo: wrapped by a save, it
+    // would no longer load. The page still turns (nothing was typed), and the day stays whole.
+    Fixture f;
+    f.pad->setSoundEffect(false);
+    f.show();
+    const QByteArray stored = QByteArray(400, 'w').append("\r\n").repeated(2600);
+    writeBytes(f.path("060398N.tav"), stored);
+    f.pad->LoadDay();
+    QVERIFY(f.pad->notesMemo()->toPlainText().size() > 1000000);
+    QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, f.pad->SaveDay());
+    f.pad->act(PadAction::NextDay);
+    QCOMPARE(f.pad->Date(), QStringLiteral("07/03/1998"));
+    QVERIFY(f.errors.isEmpty());
+    QCOMPARE(readBytes(f.path("060398N.tav")), stored);
+    f.pad->act(PadAction::PriorDay);
+    QCOMPARE(f.pad->notesMemo()->document()->blockCount(), 2601);
+    QVERIFY(!f.pad->notesMemo()->isReadOnly());
+}
+
+void TstCalendarPad::lineBreakInParagraphSavedAsLine()
+{
+    // Shift+Return breaks the line inside a paragraph; on disk every line ends with CR LF.
+    Fixture f;
+    f.show();
+    QPlainTextEdit* memo = f.pad->notesMemo();
+    memo->setFocus();
+    QTest::keyClicks(memo, "ab");
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(memo, "cd");
+    QCOMPARE(memo->document()->firstBlock().text(), QStringLiteral("ab\u2028cd"));
+    f.pad->SaveDay();
+    QCOMPARE(readBytes(f.path("060398N.tav")), QByteArray("ab\r\ncd\r\n"));
+    f.pad->LoadDay();
+    QCOMPARE(memo->document()->firstBlock().text(), QStringLiteral("ab"));
+    QCOMPARE(memo->document()->blockCount(), 3);
 }
 
 void TstCalendarPad::longStoredHourEntryStaysWhole()

@@ -1,5 +1,5 @@
+#include "daynotes/DayDocument.h"
 #include "daynotes/DayNoteFiles.h"
-#include "pad/DayKeeper.h"
 #include "pad/TCalendarPad.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
 #include "platform/gui/Cursors.h"
@@ -399,7 +399,7 @@ void TestPointerZones::oneFailureOneBox()
     QTRY_VERIFY(m_pad->notesMemo()->hasFocus());
     m_pad->setDirectory(m_dir->filePath(QStringLiteral("no such folder")));
     // The save after a pause in typing comes soon, and must not report the same failure again.
-    m_pad->keeper()->pauseTimer()->setInterval(150);
+    m_pad->document()->pauseTimer()->setInterval(150);
     typeOnPage();
 
     QList<QPointer<QMessageBox>> boxes;

@@ -1,6 +1,8 @@
 #include "ShellTestSupport.h"
+#include "TestFiles.h"
 #include "TestSupport.h"
 
+#include "daynotes/DayDocument.h"
 #include "daynotes/DayNoteFiles.h"
 #include "pad/PadSize.h"
 #include "pad/TCalendarPad.h"
@@ -11,9 +13,11 @@
 #include "platform/gui/HelpViewer.h"
 #include "platform/gui/Sound.h"
 #include "shell/DownloadPage.h"
+#include "shell/StartFiles.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +47,7 @@ private slots:
 
     void storedValuesReachThePad_data();
     void storedValuesReachThePad();
+    void commandLineReadsTheFilesAsThePad();
     void filesLiveInTheStartDirectory();
     void menuBar();
     void fixedClientAreaAndTitleButtons();
@@ -62,6 +67,9 @@ private slots:
     void catalogueStartsWithTheFullPath_data();
     void catalogueStartsWithTheFullPath();
     void helpKeyOpensTheFirstTopic();
+    void editedPageAsksWhichToKeep_data();
+    void editedPageAsksWhichToKeep();
+    void failedPauseSaveIsShownOnce();
 
 private:
     QString startPath() const { return m_env->dir.path(); }
@@ -120,6 +128,14 @@ void tst_MainWindow::storedValuesReachThePad()
     QCOMPARE(actual.toString(), expected.toString());
 }
 
+void tst_MainWindow::commandLineReadsTheFilesAsThePad()
+{
+    // The command line reads the day files without the window: its facts must be the pad's.
+    TForm1 form;
+    QCOMPARE(form.CP->ExtensionFile(), shell::DayFileExtension);
+    QCOMPARE(form.CP->StartTime(), shell::FirstHour);
+}
+
 void tst_MainWindow::filesLiveInTheStartDirectory()
 {
     TForm1 form;
@@ -146,7 +162,11 @@ void tst_MainWindow::menuBar()
     QStringList top;
     for (const QAction* action : form.MainMenu1->actions())
         top << action->text() + (action->isVisible() ? QString() : QStringLiteral(" (hidden)"));
-    QCOMPARE(top, QStringList({"&Quitter", "&Aide", "&Sites Web (hidden)"}));
+    // The described menus, then the one for find and export.
+    QCOMPARE(top, QStringList({"&Quitter", "&Aide", "&Sites Web (hidden)", "&Outils"}));
+    QCOMPARE(form.MainMenu1->actions().at(3), form.Outils1->menuAction());
+    QCOMPARE(form.Outils1->actions(), (QList<QAction*> {form.Rechercher1, form.Exporter1}));
+    QCOMPARE(form.Rechercher1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     QCOMPARE(form.MainMenu1->actions().at(0), form.File1);
     QCOMPARE(form.MainMenu1->actions().at(1), form.Language1->menuAction());
     QVERIFY(!form.File1->menu());
@@ -158,8 +178,10 @@ void tst_MainWindow::menuBar()
         QStringList({"&Documentation", "&A propos", "-", "&Site web (téléchargement)", "A&utres logiciels"}));
     QCOMPARE(form.Language1->actions().at(2)->objectName(), QStringLiteral("N1"));
 
-    for (const QAction* action : form.findChildren<QAction*>())
-        QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
+    for (const QAction* action : form.findChildren<QAction*>()) {
+        if (action != form.Rechercher1)
+            QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
+    }
 }
 
 void tst_MainWindow::fixedClientAreaAndTitleButtons()
@@ -603,6 +625,66 @@ void tst_MainWindow::helpKeyOpensTheFirstTopic()
     QVERIFY(m_env->effects.errors.isEmpty());
     // F1 is the window's help key, not typed text.
     QVERIFY(form.CP->notesMemo()->toPlainText().isEmpty());
+}
+
+void tst_MainWindow::editedPageAsksWhichToKeep_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QByteArray>("notes");
+    QTest::newRow("keep typed") << QByteArray("keepTyped") << QStringLiteral("tapeavant\n")
+                                << QByteArray("tapeavant\r\n");
+    QTest::newRow("take the file") << QByteArray("takeFile") << QStringLiteral("d'ailleurs\n")
+                                   << QByteArray("d'ailleurs\r\n");
+}
+
+void tst_MainWindow::editedPageAsksWhichToKeep()
+{
+    // The day's document asks; the window puts the question and hands the answer back.
+    QFETCH(QByteArray, button);
+    QFETCH(QString, memo);
+    QFETCH(QByteArray, notes);
+    const QString notesPath = QDir(startPath()).filePath(QStringLiteral("010400N.tav"));
+    writeBytes(notesPath, "avant");
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.CP->notesMemo()->toPlainText(), QStringLiteral("avant\n"));
+    form.CP->document()->pauseTimer()->setInterval(60000);
+    form.CP->notesMemo()->setFocus();
+    form.CP->notesMemo()->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(form.CP->notesMemo(), "tape");
+    QString question;
+    ModalWatch<QMessageBox> answer([&](QMessageBox* box) {
+        question = box->text();
+        box->findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
+    });
+    writeBytes(notesPath, "d'ailleurs\r\n");
+    QTRY_VERIFY(answer.seen());
+    QVERIFY(question.contains(QStringLiteral("modifiées sur le disque")));
+    QTRY_COMPARE(form.CP->notesMemo()->toPlainText(), memo);
+    QCOMPARE(readBytes(notesPath), notes);
+    QVERIFY(!form.CP->hasUnsavedEdits());
+    QVERIFY(m_env->effects.errors.isEmpty());
+}
+
+void tst_MainWindow::failedPauseSaveIsShownOnce()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.CP->Date(), QStringLiteral("01/04/2000"));
+    // A folder under the notes file's name: the save fails, for root too.
+    QVERIFY(QDir(startPath()).mkdir(QStringLiteral("010400N.tav")));
+    form.CP->document()->pauseTimer()->setInterval(100);
+    form.CP->notesMemo()->setFocus();
+    QTest::keyClicks(form.CP->notesMemo(), "a");
+    QTRY_COMPARE(m_env->effects.errors.size(), 1);
+    QVERIFY(m_env->effects.errors.first().startsWith(QStringLiteral("Ne peut créer le fichier ")));
+    QTest::keyClicks(form.CP->notesMemo(), "b");
+    QTRY_VERIFY(!form.CP->document()->pauseTimer()->isActive());
+    QCOMPARE(m_env->effects.errors.size(), 1);
+    QVERIFY(form.CP->hasUnsavedEdits());
 }
 
 QTEST_MAIN(tst_MainWindow)

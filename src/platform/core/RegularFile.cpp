@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextLines.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,18 +47,30 @@ namespace {
         return QStringLiteral("Il dépasse la taille permise (%1 Mo).").arg(maxBytes >> 20);
     }
 
-    QString temporaryPath(const QString& directory)
+    // Between the target's name and the random part; never in the random part.
+    constexpr char16_t kTargetEnd = u'~';
+    // A longer target goes unnamed rather than make a name the file system refuses.
+    constexpr qsizetype kMaxNamedTarget = 200;
+
+    QString joined(const QString& directory, const QString& name)
     {
-        const QString name = kSavePrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
         return directory.endsWith(u'/') ? directory + name : directory + u'/' + name;
+    }
+
+    // The target's name is kept in the temporary's, so a leftover can be told from its file.
+    QString temporaryPath(const QString& directory, const QString& target)
+    {
+        const QString named = target.size() <= kMaxNamedTarget ? target + kTargetEnd : QString();
+        return joined(
+            directory, kSavePrefix + named + QString::number(QRandomGenerator::global()->generate64(), 36));
     }
 
     // Creates a new temporary file in directory, never through a link and never over an existing
     // entry. Returns -1 with errno set on failure.
-    int createTemporary(const QString& directory, mode_t mode, QString* path)
+    int createTemporary(const QString& directory, const QString& target, mode_t mode, QString* path)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            *path = temporaryPath(directory);
+            *path = temporaryPath(directory, target);
             const int fd = ::open(QFile::encodeName(*path).constData(),
                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             if (fd >= 0 || errno != EEXIST)
@@ -212,7 +225,7 @@ void saveBytesAtomically(const QString& requested, const QByteArray& bytes, Link
     }
 
     QString temporary;
-    const int fd = createTemporary(directoryOf(path), 0600, &temporary);
+    const int fd = createTemporary(directoryOf(path), path.mid(path.lastIndexOf(u'/') + 1), 0600, &temporary);
     if (fd < 0)
         throw fileCreateError(path);
     const QByteArray nativeTemporary = QFile::encodeName(temporary);
@@ -249,9 +262,77 @@ bool isSaveLeftover(const QString& fileName)
     return fileName.startsWith(kSavePrefix);
 }
 
-int removeSaveLeftovers(const QString& directory)
+QString saveLeftoverTarget(const QString& fileName)
 {
-    const QDir dir(directory.isEmpty() ? QStringLiteral("/") : directory);
+    if (!isSaveLeftover(fileName))
+        return {};
+    const qsizetype end = fileName.lastIndexOf(kTargetEnd);
+    if (end < kSavePrefix.size())
+        return {};
+    return fileName.mid(kSavePrefix.size(), end - kSavePrefix.size());
+}
+
+namespace {
+
+    QDateTime modified(const QString& path)
+    {
+        return QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+    }
+
+    // Whether the leftover holds nothing that its file, or nobody, lacks: empty, or the file was
+    // written after it, or holds the same bytes.
+    bool holdsNothingNew(const QString& leftover, const QString& target)
+    {
+        if (QFileInfo(leftover).size() == 0)
+            return true;
+        if (target.isEmpty() || entryKind(target, Links::Refuse) != EntryKind::Regular)
+            return false;
+        if (modified(target) > modified(leftover))
+            return true;
+        QFile a(leftover), b(target);
+        if (a.size() != b.size() || !a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+            return false;
+        constexpr qint64 kChunk = 65536;
+        while (!a.atEnd()) {
+            if (a.read(kChunk) != b.read(kChunk))
+                return false;
+        }
+        return true;
+    }
+
+    // "<target>.recovered", or with a number when that is taken; never over anything.
+    void keepBeside(const QString& leftover, const QString& directory, const QString& target)
+    {
+        const QByteArray from = QFile::encodeName(leftover);
+        const QString base
+            = (target.isEmpty() ? QStringLiteral("tavel") : target) + QStringLiteral(".recovered");
+        for (int n = 1; n < 100; ++n) {
+            const QString path = joined(directory, n == 1 ? base : base + u'-' + QString::number(n));
+            if (entryKind(path, Links::Refuse) != EntryKind::Missing)
+                continue;
+            const QByteArray to = QFile::encodeName(path);
+            // link() refuses a name taken meanwhile, where rename() would replace it; where files
+            // have no second names, the rename to a name just seen free has to do.
+            const bool linked = ::link(from.constData(), to.constData()) == 0;
+            if (linked)
+                ::unlink(from.constData());
+            if (linked || (errno != EEXIST && ::rename(from.constData(), to.constData()) == 0)) {
+                qCWarning(lcTavel).nospace() << "An interrupted save is kept as " << path;
+                return;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        qCWarning(lcTavel).nospace() << "An interrupted save stays as " << leftover << ": "
+                                     << ::strerror(errno);
+    }
+
+} // namespace
+
+int settleSaveLeftovers(const QString& directory)
+{
+    const QString folder = directory.isEmpty() ? QStringLiteral("/") : directory;
+    const QDir dir(folder);
     // Matched by hand: a name filter compiles a pattern, a cost every start would pay.
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     int removed = 0;
@@ -261,6 +342,12 @@ int removeSaveLeftovers(const QString& directory)
         const QString path = dir.filePath(name);
         if (entryKind(path, Links::Refuse) != EntryKind::Regular)
             continue;
+        // Killed between writing and renaming, a save leaves the newest text here.
+        const QString target = saveLeftoverTarget(name);
+        if (!holdsNothingNew(path, target.isEmpty() ? QString() : dir.filePath(target))) {
+            keepBeside(path, folder, target);
+            continue;
+        }
         if (::unlink(QFile::encodeName(path).constData()) == 0)
             ++removed;
         else
@@ -295,7 +382,7 @@ void checkWritableDirectory(const QString& directory)
         throw FileCreateError(QStringLiteral(
             "Le dossier de démarrage n'existe plus : les notes ne pourront pas y être enregistrées."));
     QString probe;
-    const int fd = createTemporary(folder, 0600, &probe);
+    const int fd = createTemporary(folder, QString(), 0600, &probe);
     if (fd >= 0) {
         ::close(fd);
         ::unlink(QFile::encodeName(probe).constData());

@@ -32,9 +32,14 @@ QByteArray readRegularFile(const QString& path, qint64 maxBytes, Links links);
 
 // The name every temporary file of an atomic save starts with; only such files are leftovers.
 bool isSaveLeftover(const QString& fileName);
-// Deletes the leftovers of interrupted saves in directory (regular files only); failures are
-// logged. Returns how many were deleted.
-int removeSaveLeftovers(const QString& directory);
+// The name of the file a leftover was to replace, kept in the leftover's own name; empty when
+// it is no leftover or does not say.
+QString saveLeftoverTarget(const QString& fileName);
+// Settles the leftovers of interrupted saves in directory (regular files only): one that holds
+// nothing new (empty, older than its file, or the same bytes) is deleted; any other is kept
+// beside its file as "<file>.recovered" (numbered when taken), never over anything. Failures
+// are logged. Returns how many were deleted.
+int settleSaveLeftovers(const QString& directory);
 
 // The folder part of a file path: "." for a bare name, "/" for a name at the root.
 QString directoryOf(const QString& path);

@@ -32,7 +32,7 @@ void saveTextLines(const QString& path, const QStringList& lines);
 void saveBytesAtomically(const QString& path, const QByteArray& bytes, Links links = Links::Refuse);
 
 // Test hook: makes the next atomic saves stop after writing, before the rename, as a crash
-// would: the temporary file stays behind (see removeSaveLeftovers).
+// would: the temporary file stays behind (see settleSaveLeftovers).
 void setFailBeforeCommitForTesting(bool fail);
 
 } // namespace platform

@@ -1,19 +1,17 @@
+#include "daynotes/DayDocument.h"
 #include "daynotes/DayNoteFiles.h"
-#include "pad/DayKeeper.h"
 #include "pad/TCalendarPad.h"
 #include "platform/gui/ErrorDisplay.h"
 
-#include "ModalWatch.h"
 #include "PadFixture.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
 
-#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,12 +24,17 @@ namespace {
 
 constexpr int kShortPauseMs = 400;
 
+using daynotes::DayDocument;
+
 // A shown pad on 6 March 1998 in a temporary directory, errors captured, the typing pause cut
-// short so the tests need not wait two seconds for each save.
+// short so the tests need not wait two seconds for each save. The document's failures go to the
+// error display, as the main window has them.
 struct Fixture : PadFixture {
     Fixture()
     {
-        pad->keeper()->pauseTimer()->setInterval(kShortPauseMs);
+        QObject::connect(pad->document(), &DayDocument::saveFailed,
+            [](const QString& message) { platform::showError(message); });
+        pad->document()->pauseTimer()->setInterval(kShortPauseMs);
         pad->show();
         pad->setDate(QStringLiteral("06/03/1998"));
     }
@@ -46,14 +49,9 @@ struct Fixture : PadFixture {
     }
 };
 
-QAbstractButton* buttonNamed(QMessageBox* box, const char* name)
-{
-    return box->findChild<QAbstractButton*>(QString::fromLatin1(name));
-}
-
 } // namespace
 
-class TstDayKeeper : public QObject {
+class TstPadDay : public QObject {
     Q_OBJECT
 
 private slots:
@@ -64,22 +62,20 @@ private slots:
     void deactivationSavesEdits();
     void followsFilesChangedOutside_data();
     void followsFilesChangedOutside();
-    void editedPageAsksWhichToKeep_data();
-    void editedPageAsksWhichToKeep();
 };
 
-void TstDayKeeper::pauseConstant()
+void TstPadDay::pauseConstant()
 {
-    QCOMPARE(DayKeeper::kPauseMs, 2000);
+    QCOMPARE(DayDocument::kPauseMs, 2000);
     TCalendarPad pad;
-    QCOMPARE(pad.keeper()->pauseTimer()->interval(), DayKeeper::kPauseMs);
-    QVERIFY(pad.keeper()->pauseTimer()->isSingleShot());
+    QCOMPARE(pad.document()->pauseTimer()->interval(), DayDocument::kPauseMs);
+    QVERIFY(pad.document()->pauseTimer()->isSingleShot());
 }
 
-void TstDayKeeper::savesOnceAfterTypingStops()
+void TstPadDay::savesOnceAfterTypingStops()
 {
     Fixture f;
-    QSignalSpy saves(f.pad->keeper()->pauseTimer(), &QTimer::timeout);
+    QSignalSpy saves(f.pad->document()->pauseTimer(), &QTimer::timeout);
     // Keys closer together than the pause: nothing is written while they come.
     for (const QChar c : QStringLiteral("rendez-vous")) {
         f.type(QString(c));
@@ -99,7 +95,7 @@ void TstDayKeeper::savesOnceAfterTypingStops()
     QVERIFY(f.errors.isEmpty());
 }
 
-void TstDayKeeper::failedSaveShownOnceAndRetried()
+void TstPadDay::failedSaveShownOnceAndRetried()
 {
     Fixture f;
     // A folder under the notes file's name: the save fails, for root too.
@@ -111,9 +107,9 @@ void TstDayKeeper::failedSaveShownOnceAndRetried()
 
     // Each later pause tries again without a new box.
     f.type(QStringLiteral("b"));
-    QTRY_VERIFY(!f.pad->keeper()->pauseTimer()->isActive());
+    QTRY_VERIFY(!f.pad->document()->pauseTimer()->isActive());
     f.type(QStringLiteral("c"));
-    QTRY_VERIFY(!f.pad->keeper()->pauseTimer()->isActive());
+    QTRY_VERIFY(!f.pad->document()->pauseTimer()->isActive());
     QCOMPARE(f.errors.size(), 1);
 
     // Once the way is clear the next pause saves; a failure after that is news again.
@@ -127,7 +123,7 @@ void TstDayKeeper::failedSaveShownOnceAndRetried()
     QTRY_COMPARE(f.errors.size(), 2);
 }
 
-void TstDayKeeper::deactivationSavesEdits_data()
+void TstPadDay::deactivationSavesEdits_data()
 {
     QTest::addColumn<bool>("typed");
     QTest::addColumn<bool>("modalUp");
@@ -137,13 +133,13 @@ void TstDayKeeper::deactivationSavesEdits_data()
     QTest::newRow("a box of ours took the activation") << true << true << QByteArray("<missing>");
 }
 
-void TstDayKeeper::deactivationSavesEdits()
+void TstPadDay::deactivationSavesEdits()
 {
     QFETCH(bool, typed);
     QFETCH(bool, modalUp);
     QFETCH(QByteArray, notes);
     Fixture f;
-    f.pad->keeper()->pauseTimer()->setInterval(60000);
+    f.pad->document()->pauseTimer()->setInterval(60000);
     if (typed)
         f.type(QStringLiteral("parti"));
     QDialog box;
@@ -158,7 +154,7 @@ void TstDayKeeper::deactivationSavesEdits()
     QVERIFY(f.errors.isEmpty());
 }
 
-void TstDayKeeper::followsFilesChangedOutside_data()
+void TstPadDay::followsFilesChangedOutside_data()
 {
     QTest::addColumn<QByteArray>("notesFile");
     QTest::addColumn<bool>("replace"); // a new file renamed in, rather than rewritten in place
@@ -169,7 +165,7 @@ void TstDayKeeper::followsFilesChangedOutside_data()
     QTest::newRow("removed") << QByteArray() << false << QString();
 }
 
-void TstDayKeeper::followsFilesChangedOutside()
+void TstPadDay::followsFilesChangedOutside()
 {
     QFETCH(QByteArray, notesFile);
     QFETCH(bool, replace);
@@ -180,7 +176,7 @@ void TstDayKeeper::followsFilesChangedOutside()
     QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("avant\n"));
     // The pad's own saves are not someone else's changes.
     f.pad->SaveDay();
-    QTest::qWait(3 * DayKeeper::kSettleMs);
+    QTest::qWait(3 * DayDocument::kSettleMs);
     QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("avant\n"));
 
     if (notesFile.isEmpty()) {
@@ -203,41 +199,5 @@ void TstDayKeeper::followsFilesChangedOutside()
     QVERIFY(f.errors.isEmpty());
 }
 
-void TstDayKeeper::editedPageAsksWhichToKeep_data()
-{
-    QTest::addColumn<QByteArray>("button");
-    QTest::addColumn<QString>("memo");
-    QTest::addColumn<QByteArray>("notes");
-    QTest::newRow("keep typed") << QByteArray("keepTyped") << QStringLiteral("tapeavant\n")
-                                << QByteArray("tapeavant\r\n");
-    QTest::newRow("take the file") << QByteArray("takeFile") << QStringLiteral("d'ailleurs\n")
-                                   << QByteArray("d'ailleurs\r\n");
-}
-
-void TstDayKeeper::editedPageAsksWhichToKeep()
-{
-    QFETCH(QByteArray, button);
-    QFETCH(QString, memo);
-    QFETCH(QByteArray, notes);
-    Fixture f;
-    f.pad->keeper()->pauseTimer()->setInterval(60000);
-    writeBytes(f.path("060398N.tav"), "avant");
-    f.pad->LoadDay();
-    f.pad->notesMemo()->moveCursor(QTextCursor::Start);
-    f.type(QStringLiteral("tape"));
-    QString question;
-    ModalWatch<QMessageBox> answer([&](QMessageBox* box) {
-        question = box->text();
-        buttonNamed(box, button.constData())->click();
-    });
-    writeBytes(f.path("060398N.tav"), "d'ailleurs\r\n");
-    QTRY_VERIFY(answer.seen());
-    QVERIFY(question.contains(QStringLiteral("modifiées sur le disque")));
-    QTRY_COMPARE(f.pad->notesMemo()->toPlainText(), memo);
-    QCOMPARE(f.notes(), notes);
-    QVERIFY(!f.pad->hasUnsavedEdits());
-    QVERIFY(f.errors.isEmpty());
-}
-
-QTEST_MAIN(TstDayKeeper)
-#include "tst_daykeeper.moc"
+QTEST_MAIN(TstPadDay)
+#include "tst_padday.moc"

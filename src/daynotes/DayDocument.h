@@ -1,0 +1,116 @@
+#pragma once
+
+#include "daynotes/DayNoteFiles.h"
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+namespace daynotes {
+
+// One day as a document: where its two files are (folder, extension, date text), the stored
+// copy (the page as last loaded or saved) and whether the working copy has changed since.
+// The working copy lives in a view (the pad's editors), which fills itself from pageReplaced
+// and reports typing; the document asks it for the page when it saves. It saves after a pause
+// in typing and follows the day's files when someone else changes them. It shows nothing
+// itself: failures and conflicts are signals for the window to show.
+class DayDocument : public QObject {
+    Q_OBJECT
+
+public:
+    // Long enough not to save in the middle of a word, short enough to lose little.
+    static constexpr int kPauseMs = 2000;
+    // Writers outside often replace a file in several steps; look once they have settled.
+    static constexpr int kSettleMs = 150;
+
+    enum class Choice { KeepTyped, TakeFile };
+
+    explicit DayDocument(QObject* parent = nullptr);
+
+    // The day's address; setting it loads nothing.
+    QString directory() const { return m_directory; }
+    void setDirectory(const QString& directory) { m_directory = directory; }
+    QString extension() const { return m_extension; }
+    void setExtension(const QString& extension) { m_extension = extension; }
+    QString date() const { return m_date; }
+    void setDate(const QString& date) { m_date = date; }
+
+    // The view's side: the working copy as it would be saved (without one, the stored copy),
+    // whether the view is showing (a hidden one follows no file and loads when shown), and
+    // whether something of its own is up that the pause's save must wait for.
+    void setWorkingCopy(std::function<DayPage()> page) { m_workingCopy = std::move(page); }
+    void setShownCheck(std::function<bool()> shown) { m_shown = std::move(shown); }
+    void setBusyCheck(std::function<bool()> busy) { m_busy = std::move(busy); }
+
+    // What the day's files held at the last load or save.
+    const DayPage& storedCopy() const { return m_stored; }
+    // Typed since the last load or save.
+    bool hasUnsavedEdits() const { return m_unsaved; }
+    // The last load did not take the day whole (unreadable files, or text cut short by a zero
+    // byte): the view shows it read-only, and saving writes nothing over what was not loaded.
+    bool isReadOnly() const { return m_readOnly; }
+    // A conflict waits for answer(); nothing is saved meanwhile.
+    bool isAsking() const { return m_asking; }
+
+    // Both throw platform::Error. A failing load over unsaved typing keeps the typing; one over
+    // saved text replaces the page with an empty read-only one. A failing save changes nothing.
+    void load();
+    void save();
+    // Refilling an unchanged view would only move the cursor the user just placed. A read-only
+    // day is tried again quietly: its failure has been told.
+    void reloadIfChanged();
+    // Whether the files on disk still hold the stored copy; false when they cannot be read.
+    bool diskHoldsStoredCopy() const;
+
+    // The view's report of a change the user made: the pause starts again.
+    void noteTyping();
+    // The pause's save: what was typed since the last save, unless the files changed meanwhile
+    // (then diskChangedWhileTyped). A failure is told once by saveFailed until a save succeeds.
+    // Returns whether the files now hold the page.
+    bool saveEdits();
+    // The caller's own save of the same edits failed and was told: the pauses retry quietly.
+    void failureReported() { m_failureShown = true; }
+    // Compares the day's files with the stored copy: the page follows them when nothing is
+    // typed, otherwise diskChangedWhileTyped asks which to keep.
+    void followDisk();
+    // The answer to diskChangedWhileTyped, now or later.
+    void answer(Choice choice);
+
+    QTimer* pauseTimer() { return &m_pause; }
+
+signals:
+    // The view fills itself with page (read-only when isReadOnly()).
+    void pageReplaced(const daynotes::DayPage& page);
+    void saveFailed(const QString& message);
+    // The day's files changed while the view holds typing; answer() decides. Unanswered when
+    // nobody listens: what is on screen stays.
+    void diskChangedWhileTyped();
+
+private:
+    void fill(const DayPage& page, bool readOnly);
+    void stored(const DayPage& page);
+    void ask(const DayPage& disk, bool whole);
+    void watchDay();
+    bool readDisk(DayPage& disk, bool& whole) const;
+    DayPage workingCopy() const;
+
+    QString m_directory, m_extension, m_date;
+    DayPage m_stored {{}, QStringList(kHourCount)};
+    DayPage m_conflict; // the files' page a pending question is about
+    bool m_conflictWhole = true;
+    bool m_unsaved = false;
+    bool m_readOnly = false;
+    bool m_asking = false;
+    bool m_failureShown = false;
+    std::function<DayPage()> m_workingCopy;
+    std::function<bool()> m_shown;
+    std::function<bool()> m_busy;
+    QTimer m_pause;
+    QTimer m_settle;
+    QFileSystemWatcher m_watch;
+};
+
+} // namespace daynotes
