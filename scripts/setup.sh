@@ -14,7 +14,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config clang-format
   xvfb xauth x11-utils xdotool faketime imagemagick openbox wmctrl
   desktop-file-utils appstream procps
   dbus-daemon at-spi2-core python3-pyatspi weston xwayland qt6-wayland
-  python3-icalendar gir1.2-ical-3.0 python3-gi)
+  python3-icalendar gir1.2-ical-3.0 python3-gi
+  syncthing curl jq iproute2)
 
 install_missing() {
   if ! command -v dpkg-query >/dev/null; then

@@ -136,7 +136,7 @@ ReaderWords ReaderWordsFor(TLanguage language)
     return {QString::fromUtf8(w[0]), QString::fromUtf8(w[1])};
 }
 
-QString TodayText(uint8_t mode, TLanguage language)
+QString TodayText(TodayMode mode, TLanguage language)
 {
     const TLanguage lang = EffectiveLanguage(language);
     const QDate today = platform::today();
@@ -144,23 +144,22 @@ QString TodayText(uint8_t mode, TLanguage language)
     const QString y = QString::number(today.year());
     const QString month = MonthName(today.month(), lang);
     switch (mode) {
-    case 0:
+    case TodayMode::WeekDayDate:
         return DayName(platform::dayOfWeek(today), lang) + u' ' + d + u' ' + month + u' ' + y;
-    case 1:
+    case TodayMode::DayMonthYear:
         return d + u' ' + month + u' ' + y;
-    case 2:
+    case TodayMode::DateText:
         return platform::formatDateText(today);
-    case 3:
+    case TodayMode::DayNumber:
         return ZeroPad(today.day(), 2);
-    case 4:
+    case TodayMode::DayName:
         return DayName(platform::dayOfWeek(today), lang);
-    case 5:
+    case TodayMode::MonthName:
         return month;
-    case 6:
+    case TodayMode::Year:
         return y;
-    default:
-        return {};
     }
+    return {};
 }
 
 void InstallDateNames(TLanguage language)

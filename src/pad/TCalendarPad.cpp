@@ -9,8 +9,8 @@
 
 #include "dates/DateArith.h"
 #include "daynotes/DayDocument.h"
-#include "pad/PadAccessible.h"
 #include "pad/PadEditors.h"
+#include "pad/PageLayout.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
@@ -20,7 +20,6 @@
 #include "platform/core/RegularFile.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
-#include "platform/gui/Fonts.h"
 #include "platform/gui/Sound.h"
 #include "platform/gui/Windowing.h"
 
@@ -42,9 +41,6 @@
 
 namespace {
 
-// Everything but the hour column lies left of the rings.
-constexpr int kLeftPageEnd = 200;
-
 int currentHour()
 {
     return platform::currentTime().hour();
@@ -57,8 +53,8 @@ TCalendarPad::TCalendarPad(QWidget* parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     const QString workingDirectory = platform::workingDirectory();
-    setFixedSize(kPadWidth, kPadHeight);
-    setFont(platform::fontOf(kPageFamily, platform::pixelsForPoints(8)));
+    setFixedSize(PageLayout::kPadSize);
+    setFont(pageFont(PageLayout::kPadFont));
 
     // On the clock's minutes, so a new hour is marked as it begins.
     m_minuteTick = new platform::MinuteTick(this);
@@ -69,14 +65,12 @@ TCalendarPad::TCalendarPad(QWidget* parent)
     m_document->setBusyCheck([] { return QApplication::activeModalWidget() != nullptr; });
     m_editors = std::make_unique<PadEditors>(this, m_document);
 
-    m_document->setDate(TodayText(2, laDefault)); // stored directly: OnChange is not called
+    m_document->setDate(TodayText(TodayMode::DateText, laDefault)); // stored directly: OnChange is not called
     m_document->setDirectory(workingDirectory);
     m_soundFileName = workingDirectory + QStringLiteral("/paper.wav");
     m_document->setExtension(QStringLiteral("000"));
     refreshPage();
     refreshHourColumn();
-
-    installPadAccessible();
 
     // The keys work wherever the focus is on the pad, editors included.
     for (const PadAction action :
@@ -335,7 +329,7 @@ void TCalendarPad::nameForReaders()
     const QString notes = ReaderWordsFor(m_language).Notes;
     if (notesMemo()->accessibleName() != notes)
         notesMemo()->setAccessibleName(notes);
-    notifyPageChanged(this);
+    emit pageChanged();
 }
 
 void TCalendarPad::reportBadDate()
@@ -374,7 +368,9 @@ void TCalendarPad::refreshHourColumn()
 void TCalendarPad::DrawHourColumn()
 {
     refreshHourColumn();
-    update(hourColumnRect());
+    // Drawn now, as the tick draws on the pad's surface: the labels' pixels and nothing else.
+    if (isVisible())
+        repaint(hourColumnRect());
 }
 
 // -- focus and day-note files -------------------------------------------------------------
@@ -443,7 +439,8 @@ void TCalendarPad::paintEvent(QPaintEvent* event)
     page.drawPicture(
         m_picture.forRatio(std::max(painter.device()->devicePixelRatioF(), painter.deviceTransform().m11())));
     // A minute tick, or an hour field recoloured by it, repaints on the right page only.
-    const bool leftPage = event->region().intersects(QRect(0, 0, kLeftPageEnd, kPadHeight));
+    const bool leftPage
+        = event->region().intersects(QRect(0, 0, PageLayout::kLeftPageEnd, PageLayout::kPadSize.height()));
     if (leftPage && m_dateError.isEmpty())
         drawDatePage(page);
     page.drawHourColumn(m_hourRows, colorFromTColor(m_timeColor), colorFromTColor(m_currentTimeColor));
@@ -455,19 +452,11 @@ void TCalendarPad::drawDatePage(PagePainter& page) const
 {
     const QColor boxColor = colorFromTColor(m_dateBackgroundColor);
     page.drawDateBox(boxColor);
-    page.drawText({133, 20}, Anchor::Centre,
-        platform::fontOf(kPageFamily, platform::pixelsForPoints(28), platform::FontWeight::Bold),
-        colorFromTColor(m_dateColor), boxColor, m_texts.day);
-    page.drawText({133, 60}, Anchor::Centre, platform::fontOf(kPageFamily, platform::pixelsForPoints(8)),
-        colorFromTColor(m_dayColor), boxColor, m_texts.weekDay);
-    page.drawText({60, 55}, Anchor::Centre,
-        platform::fontOf(kPageFamily, platform::pixelsForPoints(11), platform::FontWeight::Bold),
-        colorFromTColor(m_monthColor), Qt::white, m_texts.month);
-    page.drawText({60, 20}, Anchor::Centre,
-        platform::fontOf(kPageFamily, platform::pixelsForPoints(20), platform::FontWeight::Bold),
-        colorFromTColor(m_yearColor), Qt::white, m_texts.year);
-    page.drawText({165, 250}, Anchor::Right, platform::fontOf(kPageFamily, platform::pixelsForPoints(8)),
-        colorFromTColor(m_dayWeekColor), Qt::white, m_texts.footer);
+    page.drawText(PageLayout::kDayNumber, colorFromTColor(m_dateColor), boxColor, m_texts.day);
+    page.drawText(PageLayout::kWeekDay, colorFromTColor(m_dayColor), boxColor, m_texts.weekDay);
+    page.drawText(PageLayout::kMonth, colorFromTColor(m_monthColor), Qt::white, m_texts.month);
+    page.drawText(PageLayout::kYear, colorFromTColor(m_yearColor), Qt::white, m_texts.year);
+    page.drawText(PageLayout::kFooter, colorFromTColor(m_dayWeekColor), Qt::white, m_texts.footer);
 }
 
 // -- pointer ------------------------------------------------------------------------------
@@ -484,22 +473,6 @@ void TCalendarPad::setCursorNumber(int number)
         return;
     m_cursorNumber = number;
     setCursor(platform::cursorFor(number));
-}
-
-// The pad's Hint stays the page's word; the tooltip names the zone's key after it.
-QString TCalendarPad::shownHint() const
-{
-    switch (m_pointerZone) {
-    case PadZone::PriorCorner:
-        return toolTip() + QStringLiteral(" (%1)").arg(padKeyText(PadAction::PriorDay));
-    case PadZone::NextCorner:
-        return toolTip() + QStringLiteral(" (%1)").arg(padKeyText(PadAction::NextDay));
-    case PadZone::DateZone:
-        return toolTip() + QStringLiteral(" (%1)").arg(padKeyText(PadAction::GoToDate));
-    case PadZone::None:
-        break;
-    }
-    return toolTip();
 }
 
 void TCalendarPad::trackPointer(QPoint position, QPoint globalPosition)
@@ -529,7 +502,7 @@ void TCalendarPad::trackPointer(QPoint position, QPoint globalPosition)
         if (toolTip().isEmpty() || !m_showHint)
             QToolTip::hideText();
         else
-            QToolTip::showText(globalPosition, shownHint(), this);
+            QToolTip::showText(globalPosition, toolTip(), this);
     }
 }
 
@@ -584,14 +557,14 @@ void TCalendarPad::turnPage(PadAction action)
 {
     // Typed text that cannot be saved ends the turn here: the page stays and no sound plays.
     saveBeforeLeaving();
-    const QString newDate = action == PadAction::Today ? TodayText(2, laDefault)
+    const QString newDate = action == PadAction::Today ? TodayText(TodayMode::DateText, laDefault)
         : action == PadAction::NextDay                 ? NextDate(Date(), 1)
                                                        : PriorDate(Date(), 1);
     const QPointer<TCalendarPad> self(this);
     setDate(newDate);
     // The paper sound plays even when OnChange refused the new day.
     if (self && m_soundEffect)
-        platform::playSound(m_soundFileName, platform::SoundAsync);
+        platform::playSound(m_soundFileName);
 }
 
 void TCalendarPad::mouseDoubleClickEvent(QMouseEvent* event)
@@ -657,7 +630,7 @@ bool TCalendarPad::event(QEvent* event)
         // their unhandled tooltip requests arrive here.
         const auto* help = static_cast<QHelpEvent*>(event);
         if (m_showHint && !toolTip().isEmpty() && childAt(help->pos()) == nullptr)
-            QToolTip::showText(help->globalPos(), shownHint(), this);
+            QToolTip::showText(help->globalPos(), toolTip(), this);
         else
             QToolTip::hideText();
         return true;

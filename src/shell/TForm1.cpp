@@ -16,6 +16,7 @@
 #include "platform/gui/WindowFrame.h"
 #include "shell/DownloadPage.h"
 #include "shell/ExportIdentity.h"
+#include "shell/ProgramFacts.h"
 #include "shell/StartFiles.h"
 #include "shell/Tapropos.h"
 #include "shell/UnsavedDayQuestion.h"
@@ -121,8 +122,9 @@ void TForm1::FormCreate(QObject*)
         if (!m_startDirectory.endsWith(QLatin1Char('/')))
             m_startDirectory += QLatin1Char('/');
         CP->setDirectory(m_startDirectory);
-        platform::setHelpFile(m_startDirectory + shell::HelpFileName);
-        CP->setSoundFileName(m_startDirectory + shell::SoundFileName);
+        platform::setHelpFile(m_startDirectory + shell::kHelpFileName);
+        platform::setHelpWindowTitle(shell::kHelpWindowTitle);
+        CP->setSoundFileName(m_startDirectory + shell::kSoundFileName);
     });
 }
 
@@ -283,7 +285,7 @@ void TForm1::File1Click(QObject*)
 
 void TForm1::Documentation1Click(QObject*)
 {
-    platform::reportErrors([this] { platform::showHelpTopic(HelpContext, this); });
+    platform::reportErrors([this] { platform::showHelpTopic(kHelpContext, this); });
 }
 
 void TForm1::Apropos1Click(QObject*)
@@ -301,7 +303,7 @@ void TForm1::Sitewebtlchargement1Click(QObject*)
 
 void TForm1::Autreslogiciels1Click(QObject*)
 {
-    platform::reportErrors([this] { platform::startProgram(m_startDirectory + shell::CatalogueProgram); });
+    platform::reportErrors([this] { platform::startProgram(m_startDirectory + shell::kCatalogueProgram); });
 }
 
 void TForm1::Rechercher1Click(QObject*)

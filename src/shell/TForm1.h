@@ -23,7 +23,7 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    static constexpr int HelpContext = 1;
+    static constexpr int kHelpContext = 1;
 
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;

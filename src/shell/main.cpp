@@ -1,3 +1,4 @@
+#include "pad/PadAccessible.h"
 #include "platform/core/ExitSignals.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/gui/CaretRest.h"
@@ -6,6 +7,7 @@
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/StartupWork.h"
 #include "shell/CommandLine.h"
+#include "shell/ProgramFacts.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
@@ -23,6 +25,8 @@ int main(int argc, char* argv[])
 
     platform::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
+    // Screen readers find the page's date and zones on every pad made from here on.
+    installPadAccessible();
 
     // Watched before anything can be typed; read by the event loop once the window is up.
     platform::ExitSignals exitSignals;
@@ -48,7 +52,7 @@ int main(int argc, char* argv[])
     platform::ApplicationWarmUp warmUp(iconFiles);
 
     platform::deferMenuBarOverflowIcons();
-    platform::installHandCursors();
+    platform::installHandCursors(shell::kHandCursors, shell::kCursorPictures);
     // The title of the error boxes. Not Qt's application display name, which would be appended
     // to every other window's title; the task bar shows the main window's own title.
     platform::setApplicationTitle(QStringLiteral("Tavel 99"));

@@ -4,7 +4,6 @@
 
 #include "daynotes/DayDocument.h"
 #include "daynotes/DayNoteFiles.h"
-#include "pad/PadSize.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
@@ -13,6 +12,7 @@
 #include "platform/gui/HelpViewer.h"
 #include "platform/gui/Sound.h"
 #include "shell/DownloadPage.h"
+#include "shell/ProgramFacts.h"
 #include "shell/StartFiles.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
@@ -191,10 +191,10 @@ void tst_MainWindow::fixedClientAreaAndTitleButtons()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     QCOMPARE(form.centralWidget(), form.CP);
-    QCOMPARE(form.CP->size(), QSize(kPadWidth, kPadHeight));
+    QCOMPARE(form.CP->size(), QSize(387, 278));
     // The menu bar sits above the client area, not over the pad.
     QCOMPARE(form.CP->mapTo(&form, QPoint(0, 0)), QPoint(0, form.MainMenu1->height()));
-    QCOMPARE(form.size(), QSize(kPadWidth, kPadHeight + form.MainMenu1->height()));
+    QCOMPARE(form.size(), QSize(387, 278 + form.MainMenu1->height()));
     QCOMPARE(form.minimumSize(), form.maximumSize());
 
     const Qt::WindowFlags flags = form.windowFlags();
@@ -452,7 +452,7 @@ void tst_MainWindow::failingSaveAtClose()
         QCOMPARE(defaultButton, QStringLiteral("Non"));
     }
     // The setting is written only once the day is dealt with.
-    QCOMPARE(QFile::exists(platform::settingsFilePath()), closes);
+    QCOMPARE(QFile::exists(platform::settingsFilePath(shell::kSettingsFileName)), closes);
     if (closes)
         return;
 
@@ -569,8 +569,8 @@ void tst_MainWindow::downloadPageAsksFirst()
     QCOMPARE(icon, QMessageBox::Question);
     QCOMPARE(defaultButton, QStringLiteral("OK"));
     QCOMPARE(escapeButton, QStringLiteral("Annuler"));
-    QCOMPARE(m_env->effects.openedPages, opened ? QStringList {shell::DownloadAddress} : QStringList {});
-    QVERIFY(!shell::DownloadAddress.contains(QStringLiteral("://")));
+    QCOMPARE(m_env->effects.openedPages, opened ? QStringList {shell::kDownloadAddress} : QStringList {});
+    QVERIFY(!shell::kDownloadAddress.contains(QStringLiteral("://")));
 }
 
 void tst_MainWindow::catalogueStartsWithTheFullPath_data()
