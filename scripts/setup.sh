@@ -24,6 +24,7 @@ DEB_PACKAGES=(dpkg-dev debhelper lintian)
 TEST_PACKAGES=(clang-format libbenchmark-dev
   xdotool faketime imagemagick openbox wmctrl desktop-file-utils appstream procps
   dbus-daemon dbus-bin dunst at-spi2-core python3-pyatspi weston xwayland
+  python3-icalendar gir1.2-ical-3.0 python3-gi
   syncthing curl jq iproute2)
 case "${TAVEL_PACKAGES:-}" in
   run) PACKAGES=("${RUN_PACKAGES[@]}") ;;

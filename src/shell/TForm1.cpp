@@ -2,6 +2,8 @@
 
 #include "daynotes/DayDocument.h"
 #include "daynotes/DayNoteFiles.h"
+#include "finder/ExportDialog.h"
+#include "finder/FindWindow.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
@@ -14,6 +16,7 @@
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowFrame.h"
 #include "shell/DownloadPage.h"
+#include "shell/ExportIdentity.h"
 #include "shell/ProgramFacts.h"
 #include "shell/Reminders.h"
 #include "shell/StartFiles.h"
@@ -77,6 +80,16 @@ TForm1::TForm1(QWidget* parent)
     connect(Sitewebtlchargement1, &QAction::triggered, this,
         [this] { Sitewebtlchargement1Click(Sitewebtlchargement1); });
     connect(Autreslogiciels1, &QAction::triggered, this, [this] { Autreslogiciels1Click(Autreslogiciels1); });
+
+    Outils1 = MainMenu1->addMenu(QStringLiteral("&Outils"));
+    Outils1->setObjectName(QStringLiteral("Outils1"));
+    Rechercher1 = Outils1->addAction(QStringLiteral("&Rechercher..."));
+    Rechercher1->setObjectName(QStringLiteral("Rechercher1"));
+    Rechercher1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    Exporter1 = Outils1->addAction(QStringLiteral("&Exporter..."));
+    Exporter1->setObjectName(QStringLiteral("Exporter1"));
+    connect(Rechercher1, &QAction::triggered, this, [this] { Rechercher1Click(Rechercher1); });
+    connect(Exporter1, &QAction::triggered, this, [this] { Exporter1Click(Exporter1); });
 
     // Help anywhere in the window opens the window's own topic; the menu item carries no key.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -344,4 +357,21 @@ void TForm1::showToday()
     if (QApplication::activeModalWidget() == nullptr
         && CP->Date() != TodayText(TodayMode::DateText, laDefault))
         CP->act(PadAction::Today);
+}
+
+void TForm1::Rechercher1Click(QObject*)
+{
+    platform::reportErrors([this] {
+        if (m_find == nullptr)
+            m_find = new FindWindow(CP, this);
+        m_find->showForTyping();
+    });
+}
+
+void TForm1::Exporter1Click(QObject*)
+{
+    platform::reportErrors([this] {
+        ExportDialog dialog(CP, shell::calendarIdentity(), this);
+        dialog.exec();
+    });
 }

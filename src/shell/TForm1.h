@@ -16,6 +16,7 @@ class Tapropos;
 namespace shell {
 class Reminders;
 }
+class FindWindow;
 
 namespace Ui {
 class TForm1;
@@ -50,6 +51,10 @@ public:
     QAction* Autreslogiciels1 = nullptr;
     QAction* N1 = nullptr;
     QAction* Sitewebtlchargement1 = nullptr;
+    // Beside the described menus: find (Ctrl+F) and export.
+    QMenu* Outils1 = nullptr;
+    QAction* Rechercher1 = nullptr;
+    QAction* Exporter1 = nullptr;
 
     // Beside the described menus: "&Options" and its "Rappels à l'heure".
     QMenu* Options1 = nullptr;
@@ -72,6 +77,10 @@ public:
     void Apropos1Click(QObject* Sender);
     void Sitewebtlchargement1Click(QObject* Sender);
     void Autreslogiciels1Click(QObject* Sender);
+    void Rechercher1Click(QObject* Sender);
+    void Exporter1Click(QObject* Sender);
+    // Made at its first use; it then stays, with what was typed.
+    FindWindow* findWindow() const { return m_find; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -95,6 +104,7 @@ private:
     QString m_startDirectory;
     Tapropos* m_about = nullptr;
     shell::Reminders* m_reminders = nullptr;
+    FindWindow* m_find = nullptr;
     bool m_closing = false; // a close sequence is running
     bool m_closeApproved = false; // the session end already ran the close sequence
     bool m_endingOnSignal = false;

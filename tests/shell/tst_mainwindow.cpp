@@ -14,6 +14,7 @@
 #include "shell/DownloadPage.h"
 #include "shell/ProgramFacts.h"
 #include "shell/Reminders.h"
+#include "shell/StartFiles.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
@@ -48,6 +49,7 @@ private slots:
 
     void storedValuesReachThePad_data();
     void storedValuesReachThePad();
+    void commandLineReadsTheFilesAsThePad();
     void filesLiveInTheStartDirectory();
     void menuBar();
     void fixedClientAreaAndTitleButtons();
@@ -130,6 +132,14 @@ void tst_MainWindow::storedValuesReachThePad()
     QCOMPARE(actual.toString(), expected.toString());
 }
 
+void tst_MainWindow::commandLineReadsTheFilesAsThePad()
+{
+    // The command line reads the day files without the window: its facts must be the pad's.
+    TForm1 form;
+    QCOMPARE(form.CP->ExtensionFile(), shell::DayFileExtension);
+    QCOMPARE(form.CP->StartTime(), shell::FirstHour);
+}
+
 void tst_MainWindow::filesLiveInTheStartDirectory()
 {
     TForm1 form;
@@ -156,7 +166,11 @@ void tst_MainWindow::menuBar()
     QStringList top;
     for (const QAction* action : form.MainMenu1->actions())
         top << action->text() + (action->isVisible() ? QString() : QStringLiteral(" (hidden)"));
-    QCOMPARE(top, QStringList({"&Quitter", "&Aide", "&Sites Web (hidden)", "&Options"}));
+    // The described menus, then the ones for find and export, and for the reminders.
+    QCOMPARE(top, QStringList({"&Quitter", "&Aide", "&Sites Web (hidden)", "&Outils", "&Options"}));
+    QCOMPARE(form.MainMenu1->actions().at(3), form.Outils1->menuAction());
+    QCOMPARE(form.Outils1->actions(), (QList<QAction*> {form.Rechercher1, form.Exporter1}));
+    QCOMPARE(form.Rechercher1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     QCOMPARE(form.MainMenu1->actions().at(0), form.File1);
     QCOMPARE(form.MainMenu1->actions().at(1), form.Language1->menuAction());
     QVERIFY(!form.File1->menu());
@@ -168,8 +182,10 @@ void tst_MainWindow::menuBar()
         QStringList({"&Documentation", "&A propos", "-", "&Site web (téléchargement)", "A&utres logiciels"}));
     QCOMPARE(form.Language1->actions().at(2)->objectName(), QStringLiteral("N1"));
 
-    for (const QAction* action : form.findChildren<QAction*>())
-        QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
+    for (const QAction* action : form.findChildren<QAction*>()) {
+        if (action != form.Rechercher1)
+            QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
+    }
 }
 
 void tst_MainWindow::fixedClientAreaAndTitleButtons()
