@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <poll.h>
 #include <unistd.h>
@@ -386,12 +387,13 @@ void BM_StartUpAgainstBareWindow(benchmark::State& state)
 }
 
 // The program's report of a moment, on the boot clock, after the given one.
-std::optional<double> reportedAt(QProcess& process, const QByteArray& what, double after, QByteArray& log)
+std::optional<double> reportedAt(
+    QProcess& process, const QByteArray& what, double after, QByteArray& log, int timeoutMs = 5000)
 {
     QElapsedTimer waited;
     waited.start();
     const QRegularExpression line(QStringLiteral("^\\s*(\\d+\\.\\d+) tavel.timing (.*)$"));
-    while (waited.elapsed() < 5000) {
+    while (waited.elapsed() < timeoutMs) {
         process.waitForReadyRead(50);
         log += process.readAllStandardError();
         for (const QByteArray& entry : log.split('\n')) {
@@ -525,6 +527,137 @@ void BM_WakeUpsAndFirstTurn(benchmark::State& state)
     }
 }
 
+// A start folder shared with 100,000 files of other programs, against an empty one: the start to
+// a window on screen, and page turns to days without files, timed by the program from the
+// turn's start to its sound request (save, new date, load), with the processor time of each
+// turn and of what its save sets off afterwards.
+constexpr int kOtherFiles = 100000;
+constexpr int kFolderRounds = 7;
+constexpr int kTurns = 8;
+
+// TAVEL_BENCH_PROGRAM runs another build of the program instead, for a figure before a change.
+QString programUnderTest()
+{
+    const QString other = qEnvironmentVariable("TAVEL_BENCH_PROGRAM");
+    return other.isEmpty() ? QStringLiteral(TAVEL_PROGRAM) : other;
+}
+
+bool fillWithOtherFiles(const QString& folder)
+{
+    for (int i = 0; i < kOtherFiles; ++i) {
+        const QByteArray name
+            = QFile::encodeName(folder + QStringLiteral("/other-%1.dat").arg(i, 6, 10, QLatin1Char('0')));
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+    }
+    return true;
+}
+
+struct TurnFigures {
+    double ms = 0; // median of the turns, program's own clock
+    double cpuSeconds = 0; // per turn
+};
+
+std::optional<TurnFigures> turnPages(const Surroundings& where)
+{
+    QProcess process;
+    where.prepare(process);
+    process.start(programUnderTest(), {});
+    const QByteArray window = waitForWindow(QStringLiteral("Tavel 99"));
+    if (window.isEmpty()) {
+        stop(process);
+        return std::nullopt;
+    }
+    QThread::msleep(1000);
+    runTool(onNextCorner(window));
+    QThread::msleep(300);
+    QByteArray log;
+    std::vector<double> turns;
+    const Activity before = activityOf(process.processId());
+    for (int turn = 0; turn < kTurns; ++turn) {
+        QElapsedTimer now;
+        now.start();
+        const double clickedAt = double(now.msecsSinceReference());
+        runTool({QStringLiteral("click"), QStringLiteral("1")});
+        // A program without the turn's own report (an older build, for a figure before a change)
+        // is timed from the click.
+        const auto began = reportedAt(process, "page turn begins", clickedAt, log, 1000).value_or(clickedAt);
+        const auto ended = reportedAt(process, "page sound requested", began, log);
+        if (!ended) {
+            stop(process);
+            return std::nullopt;
+        }
+        turns.push_back(*ended - began);
+        // The save's notices are followed after a pause of the program's own; their cost counts.
+        QThread::msleep(400);
+        log.clear();
+    }
+    const Activity after = activityOf(process.processId());
+    stop(process);
+    return TurnFigures {median(turns), (after.cpuSeconds - before.cpuSeconds) / kTurns};
+}
+
+void BM_FolderFullOfOtherFiles(benchmark::State& state)
+{
+    if (!haveDisplay(state))
+        return;
+    const Surroundings empty;
+    const Surroundings crowded;
+    if (!fillWithOtherFiles(crowded.startDir.path())) {
+        state.SkipWithError("cannot fill the start folder");
+        return;
+    }
+    std::vector<double> emptyMs, crowdedMs, startRatios, turnRatios, emptyTurnMs, crowdedTurnMs, emptyCpu,
+        crowdedCpu;
+    for (auto _ : state) {
+        for (int round = 0; round < kFolderRounds; ++round) {
+            std::optional<std::pair<double, double>> a, b;
+            const auto startEmpty
+                = [&] { a = startOnce(empty, programUnderTest(), QStringLiteral("Tavel 99")); };
+            const auto startCrowded
+                = [&] { b = startOnce(crowded, programUnderTest(), QStringLiteral("Tavel 99")); };
+            if (round % 2 == 0) {
+                startEmpty();
+                startCrowded();
+            } else {
+                startCrowded();
+                startEmpty();
+            }
+            if (!a || !b) {
+                state.SkipWithError("the main window did not appear");
+                return;
+            }
+            emptyMs.push_back(a->first);
+            crowdedMs.push_back(b->first);
+            startRatios.push_back(b->first / a->first);
+        }
+        for (int round = 0; round < 3; ++round) {
+            const auto a = turnPages(empty);
+            const auto b = turnPages(crowded);
+            if (!a || !b) {
+                state.SkipWithError("a page turn was not reported");
+                return;
+            }
+            emptyTurnMs.push_back(a->ms);
+            crowdedTurnMs.push_back(b->ms);
+            turnRatios.push_back(b->ms / a->ms);
+            emptyCpu.push_back(a->cpuSeconds);
+            crowdedCpu.push_back(b->cpuSeconds);
+        }
+        state.SetIterationTime(median(crowdedMs) / 1000.0);
+    }
+    state.counters["empty_start_ms"] = median(emptyMs);
+    state.counters["crowded_start_ms"] = median(crowdedMs);
+    state.counters["start_ratio"] = median(startRatios); // goal: at most 1.2
+    state.counters["empty_turn_ms"] = median(emptyTurnMs);
+    state.counters["crowded_turn_ms"] = median(crowdedTurnMs);
+    state.counters["turn_ratio"] = median(turnRatios); // goal: at most 1.2
+    state.counters["empty_turn_cpu_ms"] = median(emptyCpu) * 1000.0;
+    state.counters["crowded_turn_cpu_ms"] = median(crowdedCpu) * 1000.0;
+}
+
 // A desktop session has a session bus, which every Qt program reaches at its first accessibility
 // question. Without one, each start would instead try to launch a bus of its own and fail, a cost
 // no desktop user pays: the programs get a bus of the run's own when the caller has none.
@@ -558,6 +691,7 @@ private:
 
 BENCHMARK(BM_StartUpAgainstBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WakeUpsAndFirstTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FolderFullOfOtherFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

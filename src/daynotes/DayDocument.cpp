@@ -28,6 +28,7 @@ DayDocument::DayDocument(QObject* parent)
     connect(&m_settle, &QTimer::timeout, this, &DayDocument::followDisk);
     connect(&m_watch, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
     connect(&m_watch, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
+    connect(&m_watch, &QFileSystemWatcher::directoryChanged, this, [this] { m_index.folderChanged(); });
 }
 
 DayPage DayDocument::workingCopy() const
@@ -40,7 +41,7 @@ void DayDocument::load()
     bool whole = true;
     DayPage page;
     try {
-        page = loadDayPage(m_directory, m_extension, m_date, &whole);
+        page = loadDayPage(m_directory, m_extension, m_date, &whole, &m_index);
     } catch (const platform::Error&) {
         // Saved text belongs to a day already on disk and would be written over this one by the
         // next save: it goes. Typed text not yet saved is the user's work, and stays.
@@ -66,13 +67,13 @@ void DayDocument::reloadIfChanged()
     bool whole = true;
     if (m_readOnly) {
         try {
-            const DayPage page = loadDayPage(m_directory, m_extension, m_date, &whole);
+            const DayPage page = loadDayPage(m_directory, m_extension, m_date, &whole, &m_index);
             fill(page, !whole);
         } catch (const platform::Error&) {
         }
         return;
     }
-    const DayPage page = loadDayPage(m_directory, m_extension, m_date, &whole);
+    const DayPage page = loadDayPage(m_directory, m_extension, m_date, &whole, &m_index);
     if (whole && page == pageAsWritten(workingCopy())) {
         stored(page);
         return;
@@ -102,7 +103,7 @@ void DayDocument::stored(const DayPage& page)
 bool DayDocument::readDisk(DayPage& disk, bool& whole) const
 {
     try {
-        disk = loadDayPage(m_directory, m_extension, m_date, &whole);
+        disk = loadDayPage(m_directory, m_extension, m_date, &whole, &m_index);
     } catch (const platform::Error&) {
         // Unreadable now: the next load or save reports it when it touches the files.
         return false;
@@ -203,7 +204,7 @@ void DayDocument::watchDay()
         wanted.append(m_directory);
     try {
         for (const auto which : {DayFile::Notes, DayFile::Hours}) {
-            const QString found = findDayFile(dayFilePath(m_directory, m_date, which, m_extension));
+            const QString found = findDayFile(dayFilePath(m_directory, m_date, which, m_extension), &m_index);
             if (!found.isEmpty())
                 wanted.append(found);
         }

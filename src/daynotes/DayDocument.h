@@ -1,6 +1,7 @@
 #pragma once
 
 #include "daynotes/DayNoteFiles.h"
+#include "daynotes/FolderIndex.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -80,6 +81,8 @@ public:
     void answer(Choice choice);
 
     QTimer* pauseTimer() { return &m_pause; }
+    // The folder's names for look-ups without regard to letter case, shared with the purge.
+    FolderIndex& folderIndex() { return m_index; }
 
 signals:
     // The view fills itself with page (read-only when isReadOnly()).
@@ -111,6 +114,7 @@ private:
     QTimer m_pause;
     QTimer m_settle;
     QFileSystemWatcher m_watch;
+    mutable FolderIndex m_index;
 };
 
 } // namespace daynotes

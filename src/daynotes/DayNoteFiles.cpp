@@ -1,5 +1,6 @@
 #include "daynotes/DayNoteFiles.h"
 
+#include "daynotes/FolderIndex.h"
 #include "daynotes/SyncFiles.h"
 
 #include "dates/DateArith.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <algorithm>
 
@@ -40,9 +40,9 @@ namespace {
         return lines;
     }
 
-    QStringList readIfPresent(const QString& path, bool& whole)
+    QStringList readIfPresent(const QString& path, bool& whole, FolderIndex* index)
     {
-        const QString found = findDayFile(path);
+        const QString found = findDayFile(path, index);
         if (found.isEmpty())
             return {};
         const QByteArray bytes
@@ -75,71 +75,38 @@ namespace {
         qCWarning(platform::lcTavel).nospace() << "Purge cannot delete " << path << ": " << reason;
     }
 
-    // Names of a directory grouped by their case-folded form, read once for a whole purge.
-    class FolderIndex {
-    public:
-        explicit FolderIndex(const QString& directory)
-            : m_dir(directory.isEmpty() ? QStringLiteral("/") : directory)
-        {
-            const QStringList names = m_dir.entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-            for (const QString& name : names) {
-                // A synchroniser's files are not ours to delete, whatever their names.
-                if (isSynchroniserFile(name))
-                    continue;
-                m_byFolded[name.toCaseFolded()].append(name);
-                if (mayBeConflictCopy(name))
-                    m_conflictCopies.append(name);
-            }
+    // A failure leaves the entry and goes on with the next: the purge never stops the start.
+    void removeAllSpellings(FolderIndex& index, const QString& folder, const QString& name)
+    {
+        const QDir dir(folder);
+        for (const QString& actual : index.spellings(folder, name)) {
+            // A synchroniser's files are not ours to delete, whatever their names.
+            if (isSynchroniserFile(actual))
+                continue;
+            QFile file(dir.filePath(actual));
+            // A directory under a day file's name holds no notes of ours: it stays.
+            if (QFileInfo(file).isDir())
+                warnKept(file.fileName(), QStringLiteral("not a file"));
+            else if (!file.remove())
+                warnKept(file.fileName(), file.errorString());
         }
+    }
 
-        bool mayHoldConflictCopies() const { return !m_conflictCopies.isEmpty(); }
-
-        // Whether any name could be a day file with this extension: most starts find none, and
-        // then have no day to walk.
-        bool mayHoldDayFiles(const QString& extension) const
-        {
-            const QString notes = QStringLiteral("n.%1").arg(extension).toCaseFolded();
-            const QString hours = QStringLiteral("t.%1").arg(extension).toCaseFolded();
-            for (auto it = m_byFolded.cbegin(); it != m_byFolded.cend(); ++it) {
-                if (it.key().endsWith(notes) || it.key().endsWith(hours))
-                    return true;
-            }
-            return false;
+    // A cleared day leaves no conflict copy that would show a conflict on nothing.
+    void removeConflictCopies(
+        const QStringList& candidates, const QString& folder, const QString& dayFileName)
+    {
+        const QDir dir(folder);
+        for (const ConflictCopy& copy : conflictCopiesAmong(candidates, dayFileName)) {
+            QFile file(dir.filePath(copy.fileName));
+            // A folder under such a name is nobody's copy.
+            if (platform::entryKind(file.fileName(), platform::Links::Refuse)
+                == platform::EntryKind::Directory)
+                continue;
+            if (!file.remove())
+                warnKept(file.fileName(), file.errorString());
         }
-
-        // A failure leaves the entry and goes on with the next: the purge never stops the start.
-        void removeAllSpellings(const QString& name) const
-        {
-            for (const QString& actual : m_byFolded.value(name.toCaseFolded())) {
-                QFile file(m_dir.filePath(actual));
-                // A directory under a day file's name holds no notes of ours: it stays.
-                if (QFileInfo(file).isDir())
-                    warnKept(file.fileName(), QStringLiteral("not a file"));
-                else if (!file.remove())
-                    warnKept(file.fileName(), file.errorString());
-            }
-        }
-
-        // A cleared day leaves no conflict copy that would show a conflict on nothing.
-        void removeConflictCopies(const QString& dayFileName) const
-        {
-            for (const ConflictCopy& copy : conflictCopiesAmong(m_conflictCopies, dayFileName)) {
-                QFile file(m_dir.filePath(copy.fileName));
-                // A folder under such a name is nobody's copy.
-                if (platform::entryKind(file.fileName(), platform::Links::Refuse)
-                    == platform::EntryKind::Directory)
-                    continue;
-                if (!file.remove())
-                    warnKept(file.fileName(), file.errorString());
-            }
-        }
-
-    private:
-        QDir m_dir;
-        QHash<QString, QStringList> m_byFolded;
-        QStringList m_conflictCopies; // the names that may be one, most often none
-    };
+    }
 
     // Anything but line ends and blanks before the first zero byte, which ends the text.
     bool holdsText(const QString& path)
@@ -185,30 +152,40 @@ QString dayFilePath(
     return joinDirectory(directory, dayFileName(dateText, which, extension));
 }
 
-QString findDayFile(const QString& path)
+QString findDayFile(const QString& path, FolderIndex* index)
 {
     // A link counts as there, dangling or not: it is reported, never taken for a missing day.
     if (platform::entryKind(path, platform::Links::Refuse) != platform::EntryKind::Missing)
         return path;
     const QString folder = platform::directoryOf(path);
     const QString wanted = path.mid(path.lastIndexOf(u'/') + 1);
-    const QStringList names = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : names) {
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return joinDirectory(folder, name);
+    if (index == nullptr || !FolderIndex::isKept(wanted)) {
+        const QStringList names = QDir(folder).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& name : names) {
+            if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+                return joinDirectory(folder, name);
+        }
+        return {};
+    }
+    for (const QString& name : index->spellings(folder, wanted)) {
+        // Told by the owner's watcher only, the index may not know yet of a name just gone.
+        const QString found = joinDirectory(folder, name);
+        if (platform::entryKind(found, platform::Links::Refuse) != platform::EntryKind::Missing)
+            return found;
     }
     return {};
 }
 
-DayPage loadDayPage(const QString& directory, const QString& extension, const QString& dateText, bool* whole)
+DayPage loadDayPage(const QString& directory, const QString& extension, const QString& dateText, bool* whole,
+    FolderIndex* index)
 {
     const QString notesPath = dayFilePath(directory, dateText, DayFile::Notes, extension);
     const QString hoursPath = dayFilePath(directory, dateText, DayFile::Hours, extension);
     bool allRead = true;
     DayPage page;
-    page.notes = readIfPresent(notesPath, allRead);
-    page.hours = fitHours(readIfPresent(hoursPath, allRead));
+    page.notes = readIfPresent(notesPath, allRead, index);
+    page.hours = fitHours(readIfPresent(hoursPath, allRead, index));
     if (whole != nullptr)
         *whole = allRead;
     return page;
@@ -271,11 +248,16 @@ uint32_t daysWithNotes(const QString& directory, const QString& extension, int y
     return days;
 }
 
-void PurgeOldNotes(const QString& directory, const QString& extension, int destroyDelay)
+void PurgeOldNotes(const QString& directory, const QString& extension, int destroyDelay, FolderIndex* index)
 {
-    platform::settleSaveLeftovers(directory.isEmpty() ? QStringLiteral("/") : directory);
-    const FolderIndex folder(directory);
-    if (!folder.mayHoldDayFiles(extension) && !folder.mayHoldConflictCopies())
+    FolderIndex once;
+    FolderIndex& folder = index != nullptr ? *index : once;
+    const QString path = directory.isEmpty() ? QStringLiteral("/") : directory;
+    // One listing serves the leftovers, the walk and the first look-ups of the day on the page.
+    platform::settleSaveLeftovers(path, folder.saveLeftovers(path));
+    QStringList conflictCopies = folder.conflictCopies(path);
+    conflictCopies.removeIf(isSynchroniserFile);
+    if (!folder.mayHoldDayFiles(path, extension) && conflictCopies.isEmpty())
         return;
     QDate day = platform::today();
     QString current = PriorDate(platform::formatDateText(day), 365);
@@ -286,8 +268,8 @@ void PurgeOldNotes(const QString& directory, const QString& extension, int destr
         const QString key = DayFileKey(current);
         for (const QString& name :
             {key + QStringLiteral("T.") + extension, key + QStringLiteral("N.") + extension}) {
-            folder.removeAllSpellings(name);
-            folder.removeConflictCopies(name);
+            removeAllSpellings(folder, path, name);
+            removeConflictCopies(conflictCopies, path, name);
         }
         current = NextDate(current, 1);
         // Texts are dear to make: only a new day moves the limit.

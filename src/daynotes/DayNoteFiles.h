@@ -23,10 +23,13 @@ QString dayFileName(const QString& dateText, DayFile which, const QString& exten
 QString dayFilePath(
     const QString& directory, const QString& dateText, DayFile which, const QString& extension);
 
+class FolderIndex;
+
 // The spelling of path that exists: path itself, else an entry of the same directory whose
 // name differs only in letter case (files copied from a case-insensitive system). Empty when
-// there is none.
-QString findDayFile(const QString& path);
+// there is none. The exact name costs one look; another spelling is looked up in index (kept
+// by its owner across calls), or without one in a listing of the folder made for this call.
+QString findDayFile(const QString& path, FolderIndex* index = nullptr);
 
 struct DayPage {
     QStringList notes; // the lines of the notes memo
@@ -39,8 +42,8 @@ struct DayPage {
 // day file that is a link, a pipe, a device or a folder, or larger than kDayFileMaxBytes.
 // whole, when given, tells whether every byte was taken: a zero byte (a binary or UTF-16 file)
 // ends the text, and what follows it would be lost by saving the page back.
-DayPage loadDayPage(
-    const QString& directory, const QString& extension, const QString& dateText, bool* whole = nullptr);
+DayPage loadDayPage(const QString& directory, const QString& extension, const QString& dateText,
+    bool* whole = nullptr, FolderIndex* index = nullptr);
 
 // The page as saveDayPage writes it and loadDayPage reads it back: a line separator or a
 // paragraph separator inside a notes line breaks it in two, one inside an hour entry becomes a
@@ -64,7 +67,9 @@ uint32_t daysWithNotes(const QString& directory, const QString& extension, int y
 // failed deletions are skipped and logged, a synchroniser's own files are never touched.
 // Nothing happens for destroyDelay 365. The leftovers of interrupted saves are settled first,
 // whatever destroyDelay: one with text newer than its file is kept beside it
-// (platform::settleSaveLeftovers).
-void PurgeOldNotes(const QString& directory, const QString& extension, int destroyDelay);
+// (platform::settleSaveLeftovers). The folder is listed once for all of it, into index when
+// given (the day document's, which its first load then uses).
+void PurgeOldNotes(
+    const QString& directory, const QString& extension, int destroyDelay, FolderIndex* index = nullptr);
 
 } // namespace daynotes

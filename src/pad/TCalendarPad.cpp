@@ -426,7 +426,7 @@ void TCalendarPad::saveBeforeLeaving()
 
 void TCalendarPad::PurgeOldNotes()
 {
-    daynotes::PurgeOldNotes(Directory(), ExtensionFile(), m_destroyDelay);
+    daynotes::PurgeOldNotes(Directory(), ExtensionFile(), m_destroyDelay, &m_document->folderIndex());
 }
 
 // -- paint --------------------------------------------------------------------------------
@@ -555,6 +555,7 @@ bool TCalendarPad::goToDay(const QString& dateText)
 
 void TCalendarPad::turnPage(PadAction action)
 {
+    qCDebug(platform::lcTiming) << "page turn begins";
     // Typed text that cannot be saved ends the turn here: the page stays and no sound plays.
     saveBeforeLeaving();
     const QString newDate = action == PadAction::Today ? TodayText(TodayMode::DateText, laDefault)

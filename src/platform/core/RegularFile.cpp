@@ -368,9 +368,15 @@ namespace {
 int settleSaveLeftovers(const QString& directory)
 {
     const QString folder = directory.isEmpty() ? QStringLiteral("/") : directory;
-    const QDir dir(folder);
     // Matched by hand: a name filter compiles a pattern, a cost every start would pay.
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    return settleSaveLeftovers(
+        folder, QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks));
+}
+
+int settleSaveLeftovers(const QString& directory, const QStringList& names)
+{
+    const QString folder = directory.isEmpty() ? QStringLiteral("/") : directory;
+    const QDir dir(folder);
     int removed = 0;
     for (const QString& name : names) {
         if (!name.startsWith(kSavePrefix))

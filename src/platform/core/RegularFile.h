@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The program reads and writes only regular files, and only up to a bound: a named pipe would
 // block the window forever, a device or a huge file would be read until memory runs out, and a
@@ -55,6 +56,8 @@ QString saveLeftoverTarget(const QString& fileName);
 // beside its file as "<file>.recovered" (numbered when taken), never over anything. Failures
 // are logged. Returns how many were deleted.
 int settleSaveLeftovers(const QString& directory);
+// The same for names already listed (any names: only leftovers among them are looked at).
+int settleSaveLeftovers(const QString& directory, const QStringList& names);
 
 // The folder part of a file path: "." for a bare name, "/" for a name at the root.
 QString directoryOf(const QString& path);
