@@ -108,7 +108,7 @@ TForm1::TForm1(QWidget* parent)
 
     m_reminders = new shell::Reminders(
         CP, [this](const QDate& page) { return hourEntriesOf(page); }, this);
-    Options1 = MainMenu1->addMenu(QStringLiteral("&Options"));
+    Options1 = MainMenu1->addMenu(QStringLiteral("O&ptions"));
     Options1->setObjectName(QStringLiteral("Options1"));
     Options1->addAction(m_reminders->menuAction());
     connect(m_reminders, &shell::Reminders::activated, this, &TForm1::showToday);

@@ -56,7 +56,7 @@ public:
     QAction* Rechercher1 = nullptr;
     QAction* Exporter1 = nullptr;
 
-    // Beside the described menus: "&Options" and its "Rappels à l'heure".
+    // Beside the described menus: "O&ptions" and its "Rappels à l'heure".
     QMenu* Options1 = nullptr;
     shell::Reminders* reminders() const { return m_reminders; }
 

@@ -140,8 +140,8 @@ E2E_CLOCK='2000-04-01 15:59:40' e2e_start "$START_DIR" "$WORK/config" 2>>"$WORK/
 e2e_find_program_window "second start"
 [ $(($(date +%s) - STARTED)) -lt 15 ] || fail "the window took too long to leave time before the hour"
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
-# "&Options", then "&Rappels à l'heure".
-xdotool key --delay 200 alt+o r
+# "O&ptions", then "&Rappels à l'heure".
+xdotool key --delay 200 alt+p r
 for _ in $(seq 50); do grep -q 'actifs=0' "$WORK/config/tavel99.ini" 2>/dev/null && break; sleep 0.1; done
 grep -q 'actifs=0' "$WORK/config/tavel99.ini" 2>/dev/null || fail "the menu item did not switch reminders off"
 # Past 16:00 on the program's clock.

@@ -167,7 +167,7 @@ void tst_MainWindow::menuBar()
     for (const QAction* action : form.MainMenu1->actions())
         top << action->text() + (action->isVisible() ? QString() : QStringLiteral(" (hidden)"));
     // The described menus, then the ones for find and export, and for the reminders.
-    QCOMPARE(top, QStringList({"&Quitter", "&Aide", "&Sites Web (hidden)", "&Outils", "&Options"}));
+    QCOMPARE(top, QStringList({"&Quitter", "&Aide", "&Sites Web (hidden)", "&Outils", "O&ptions"}));
     QCOMPARE(form.MainMenu1->actions().at(3), form.Outils1->menuAction());
     QCOMPARE(form.Outils1->actions(), (QList<QAction*> {form.Rechercher1, form.Exporter1}));
     QCOMPARE(form.Rechercher1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
