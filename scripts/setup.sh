@@ -13,7 +13,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config clang-format
   libbenchmark-dev fonts-liberation fonts-comic-neue
   xvfb xauth x11-utils xdotool faketime imagemagick openbox wmctrl
   desktop-file-utils appstream procps
-  dbus-daemon at-spi2-core python3-pyatspi weston xwayland qt6-wayland)
+  dbus-daemon at-spi2-core python3-pyatspi weston xwayland qt6-wayland
+  syncthing curl jq iproute2)
 
 install_missing() {
   if ! command -v dpkg-query >/dev/null; then

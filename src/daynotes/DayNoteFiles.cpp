@@ -1,5 +1,7 @@
 #include "daynotes/DayNoteFiles.h"
 
+#include "daynotes/SyncFiles.h"
+
 #include "dates/DateArith.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
@@ -81,9 +83,17 @@ namespace {
         {
             const QStringList names = m_dir.entryList(
                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-            for (const QString& name : names)
+            for (const QString& name : names) {
+                // A synchroniser's files are not ours to delete, whatever their names.
+                if (isSynchroniserFile(name))
+                    continue;
                 m_byFolded[name.toCaseFolded()].append(name);
+                if (mayBeConflictCopy(name))
+                    m_conflictCopies.append(name);
+            }
         }
+
+        bool mayHoldConflictCopies() const { return !m_conflictCopies.isEmpty(); }
 
         // Whether any name could be a day file with this extension: most starts find none, and
         // then have no day to walk.
@@ -111,9 +121,24 @@ namespace {
             }
         }
 
+        // A cleared day leaves no conflict copy that would show a conflict on nothing.
+        void removeConflictCopies(const QString& dayFileName) const
+        {
+            for (const ConflictCopy& copy : conflictCopiesAmong(m_conflictCopies, dayFileName)) {
+                QFile file(m_dir.filePath(copy.fileName));
+                // A folder under such a name is nobody's copy.
+                if (platform::entryKind(file.fileName(), platform::Links::Refuse)
+                    == platform::EntryKind::Directory)
+                    continue;
+                if (!file.remove())
+                    warnKept(file.fileName(), file.errorString());
+            }
+        }
+
     private:
         QDir m_dir;
         QHash<QString, QStringList> m_byFolded;
+        QStringList m_conflictCopies; // the names that may be one, most often none
     };
 
     // Anything but line ends and blanks before the first zero byte, which ends the text.
@@ -250,7 +275,7 @@ void PurgeOldNotes(const QString& directory, const QString& extension, int destr
 {
     platform::settleSaveLeftovers(directory.isEmpty() ? QStringLiteral("/") : directory);
     const FolderIndex folder(directory);
-    if (!folder.mayHoldDayFiles(extension))
+    if (!folder.mayHoldDayFiles(extension) && !folder.mayHoldConflictCopies())
         return;
     QDate day = platform::today();
     QString current = PriorDate(platform::formatDateText(day), 365);
@@ -259,8 +284,11 @@ void PurgeOldNotes(const QString& directory, const QString& extension, int destr
     // keeps a clock set back meanwhile from walking past the window forever.
     for (int pass = 0; pass < 365 && current != limit; ++pass) {
         const QString key = DayFileKey(current);
-        folder.removeAllSpellings(key + QStringLiteral("T.") + extension);
-        folder.removeAllSpellings(key + QStringLiteral("N.") + extension);
+        for (const QString& name :
+            {key + QStringLiteral("T.") + extension, key + QStringLiteral("N.") + extension}) {
+            folder.removeAllSpellings(name);
+            folder.removeConflictCopies(name);
+        }
         current = NextDate(current, 1);
         // Texts are dear to make: only a new day moves the limit.
         if (const QDate now = platform::today(); now != day) {

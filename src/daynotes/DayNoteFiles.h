@@ -60,9 +60,11 @@ void saveDayPage(
 uint32_t daysWithNotes(const QString& directory, const QString& extension, int year, int month);
 
 // Deletes the files of the days from 365 days before today up to destroyDelay + 1 days before
-// today, in any letter case; failed deletions are skipped and logged. Nothing happens for
-// destroyDelay 365. The leftovers of interrupted saves are settled first, whatever destroyDelay:
-// one with text newer than its file is kept beside it (platform::settleSaveLeftovers).
+// today, in any letter case, with the synchronisers' conflict copies of those files (SyncFiles.h);
+// failed deletions are skipped and logged, a synchroniser's own files are never touched.
+// Nothing happens for destroyDelay 365. The leftovers of interrupted saves are settled first,
+// whatever destroyDelay: one with text newer than its file is kept beside it
+// (platform::settleSaveLeftovers).
 void PurgeOldNotes(const QString& directory, const QString& extension, int destroyDelay);
 
 } // namespace daynotes

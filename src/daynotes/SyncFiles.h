@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The notes folder may be kept in step with other machines by a file synchroniser. Such a tool
+// keeps files of its own in the folder, and when two machines changed the same file while
+// apart it keeps one version under the file's name and the other as a conflict copy beside it.
+// These functions tell those names apart; they look at names only, never at contents.
+namespace daynotes {
+
+enum class ConflictKind {
+    Syncthing, // "060398N.sync-conflict-20261213-101530-ABCDEFG.tav"
+    Nextcloud, // "060398N (conflicted copy 2026-12-13 101530).tav"
+    Dropbox, // "060398N (Laptop's conflicted copy 2026-12-13).tav"
+};
+
+struct ConflictCopy {
+    QString fileName;
+    ConflictKind kind = ConflictKind::Syncthing;
+    // The machine or account the name carries ("ABCDEFG", "Laptop"); empty when it has none.
+    QString origin;
+    // As the name spells it, local time; midnight when the name holds only a date.
+    QDateTime madeAt;
+    bool operator==(const ConflictCopy&) const = default;
+};
+
+// The tag of the copies this program makes itself, in the shape of a synchroniser's device tag.
+inline constexpr char kOwnConflictTag[] = "TAVEL99";
+
+// Whether a name in the folder belongs to a synchroniser: its folder marks, databases, logs,
+// ignore lists, version stores and the temporaries it renames over the files it receives.
+// Such entries are never day files, never purged and never read.
+bool isSynchroniserFile(const QString& fileName);
+
+// A quick first look for long listings: false for every name that cannot be a conflict copy.
+bool mayBeConflictCopy(const QString& fileName);
+
+// The conflict copies of dayFileName ("060398N.tav") among names, oldest first. The letter case
+// of the day file's part is ignored, the synchronisers' own words are matched as they write them.
+QList<ConflictCopy> conflictCopiesAmong(const QStringList& names, const QString& dayFileName);
+
+// The same for the entries of directory, regular files only: a folder, a link or a pipe under
+// such a name is nobody's text.
+QList<ConflictCopy> conflictCopiesIn(const QString& directory, const QString& dayFileName);
+
+// The name under which this program keeps text it could not save over a changed day file:
+// the way the synchronisers name theirs, so that every machine shows it as a conflict.
+QString ownConflictCopyName(const QString& dayFileName, const QDateTime& when);
+
+// ownConflictCopyName in directory, a second later for every name already taken there.
+QString freeConflictCopyPath(const QString& directory, const QString& dayFileName, const QDateTime& when);
+
+} // namespace daynotes
