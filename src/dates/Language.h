@@ -29,6 +29,12 @@ struct ReaderWords {
     QString Notes, CurrentHour;
 };
 
+// The page's words about other versions of the day kept beside it by a file synchroniser: the
+// mark, the mark once taken in, and the four buttons, each with its Alt letter.
+struct OtherVersionWords {
+    QString Mark, TakenIn, View, TakeIn, Discard, Undo;
+};
+
 TLanguage SystemLanguage();
 TLanguage EffectiveLanguage(TLanguage language);
 
@@ -38,6 +44,7 @@ QString MonthName(int month, TLanguage language);
 QString ShortMonthName(int month, TLanguage language);
 PadWords PadWordsFor(TLanguage language);
 ReaderWords ReaderWordsFor(TLanguage language);
+OtherVersionWords OtherVersionWordsFor(TLanguage language);
 
 // Mode 0 "Vendredi 6 Mars 1998", 1 "6 Mars 1998", 2 today's date text, 3 "06", 4 the day
 // name, 5 the month name, 6 the year.
