@@ -1,4 +1,4 @@
-#include "pad/PadSize.h"
+#include "pad/PageLayout.h"
 #include "pad/PagePainter.h"
 #include "pad/TCalendarPad.h"
 
@@ -24,7 +24,7 @@ struct PadFixture {
     ScopedClock clock {QDateTime(QDate(1998, 3, 6), QTime(14, 35))};
     QTemporaryDir dir;
     TCalendarPad pad;
-    QImage image {kPadWidth, kPadHeight, QImage::Format_RGB32};
+    QImage image {PageLayout::kPadSize, QImage::Format_RGB32};
 
     PadFixture()
     {
@@ -50,7 +50,7 @@ void BM_MinuteTick(benchmark::State& state)
     const QRect column = hourColumnRect();
     for (auto _ : state) {
         f.pad.DrawHourColumn();
-        // What the tick's update() leads to: a paint of the column's rectangle only.
+        // What the tick draws on a pad that shows: the column's rectangle only.
         f.pad.render(&f.image, column.topLeft(), QRegion(column), QWidget::RenderFlags());
         benchmark::DoNotOptimize(f.image.constBits());
     }

@@ -157,7 +157,7 @@ OtherVersionWords OtherVersionWordsFor(TLanguage language)
         QString::fromUtf8(w[3]), QString::fromUtf8(w[4]), QString::fromUtf8(w[5])};
 }
 
-QString TodayText(uint8_t mode, TLanguage language)
+QString TodayText(TodayMode mode, TLanguage language)
 {
     const TLanguage lang = EffectiveLanguage(language);
     const QDate today = platform::today();
@@ -165,23 +165,22 @@ QString TodayText(uint8_t mode, TLanguage language)
     const QString y = QString::number(today.year());
     const QString month = MonthName(today.month(), lang);
     switch (mode) {
-    case 0:
+    case TodayMode::WeekDayDate:
         return DayName(platform::dayOfWeek(today), lang) + u' ' + d + u' ' + month + u' ' + y;
-    case 1:
+    case TodayMode::DayMonthYear:
         return d + u' ' + month + u' ' + y;
-    case 2:
+    case TodayMode::DateText:
         return platform::formatDateText(today);
-    case 3:
+    case TodayMode::DayNumber:
         return ZeroPad(today.day(), 2);
-    case 4:
+    case TodayMode::DayName:
         return DayName(platform::dayOfWeek(today), lang);
-    case 5:
+    case TodayMode::MonthName:
         return month;
-    case 6:
+    case TodayMode::Year:
         return y;
-    default:
-        return {};
     }
+    return {};
 }
 
 void InstallDateNames(TLanguage language)

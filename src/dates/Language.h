@@ -46,9 +46,18 @@ PadWords PadWordsFor(TLanguage language);
 ReaderWords ReaderWordsFor(TLanguage language);
 OtherVersionWords OtherVersionWordsFor(TLanguage language);
 
-// Mode 0 "Vendredi 6 Mars 1998", 1 "6 Mars 1998", 2 today's date text, 3 "06", 4 the day
-// name, 5 the month name, 6 the year.
-QString TodayText(uint8_t mode, TLanguage language);
+// What TodayText gives, by its mode number; the examples are Friday 6 March 1998 in French.
+enum class TodayMode : uint8_t {
+    WeekDayDate, // 0: "Vendredi 6 Mars 1998"
+    DayMonthYear, // 1: "6 Mars 1998"
+    DateText, // 2: today's date text in the short date format, "06/03/1998"
+    DayNumber, // 3: "06"
+    DayName, // 4: "Vendredi"
+    MonthName, // 5: "Mars"
+    Year, // 6: "1998"
+};
+// Empty for a number that is no mode.
+QString TodayText(TodayMode mode, TLanguage language);
 
 // Copies the language's names into the process-wide day and month name lists.
 void InstallDateNames(TLanguage language);

@@ -2,6 +2,7 @@
 
 #include "pad/PadKeys.h"
 #include "pad/PadZones.h"
+#include "pad/PageLayout.h"
 #include "pad/TCalendarPad.h"
 
 #include <QAccessibleWidget>
@@ -13,39 +14,52 @@
 
 namespace {
 
-// The parts drawn on the page, in the order they come before the editors.
-enum class Part { Date, Prior, Next, Go };
-constexpr std::array kParts {Part::Date, Part::Prior, Part::Next, Part::Go};
-constexpr int kPartCount = static_cast<int>(kParts.size());
+// What is drawn on the page, in the order it comes before the editors.
+enum class PageItem { Date, PriorCorner, NextCorner, DateZone };
+constexpr std::array kPageItems {
+    PageItem::Date, PageItem::PriorCorner, PageItem::NextCorner, PageItem::DateZone};
+constexpr int kPageItemCount = static_cast<int>(kPageItems.size());
 
-ZoneRect zoneOf(Part part)
+QRect areaOf(PageItem item)
 {
-    switch (part) {
-    case Part::Prior:
-        return kPriorCorner;
-    case Part::Next:
-        return kNextCorner;
-    case Part::Go:
-        return kDateZone;
-    case Part::Date:
+    const auto inclusive = [](const ZoneRect& zone) {
+        return QRect(QPoint(zone.Left, zone.Top), QPoint(zone.Right, zone.Bottom));
+    };
+    switch (item) {
+    case PageItem::PriorCorner:
+        return inclusive(kPriorCorner);
+    case PageItem::NextCorner:
+        return inclusive(kNextCorner);
+    case PageItem::DateZone:
+        return inclusive(kDateZone);
+    case PageItem::Date:
         break;
     }
-    // The year, the month and the date box across the top of the left page.
-    return {12, 13, 185, 79};
+    return PageLayout::kDateArea;
 }
 
-PadAction actionOf(Part part)
+PadAction actionOf(PageItem item)
 {
-    return part == Part::Prior ? PadAction::PriorDay
-        : part == Part::Next   ? PadAction::NextDay
-                               : PadAction::GoToDate;
+    return item == PageItem::PriorCorner ? PadAction::PriorDay
+        : item == PageItem::NextCorner   ? PadAction::NextDay
+                                         : PadAction::GoToDate;
 }
 
-class PadPart : public QAccessibleInterface, public QAccessibleActionInterface {
+// The keys that do what a zone does: where a screen reader looks for them, as the tooltip holds
+// the page's word alone.
+QString keysOf(PageItem item)
+{
+    QStringList keys;
+    for (const QKeySequence& key : padKeys(actionOf(item)))
+        keys << key.toString(QKeySequence::NativeText);
+    return keys.join(QStringLiteral(", "));
+}
+
+class PageItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    PadPart(TCalendarPad* pad, Part part)
+    PageItemAccessible(TCalendarPad* pad, PageItem item)
         : m_pad(pad)
-        , m_part(part)
+        , m_item(item)
     {
     }
 
@@ -67,19 +81,21 @@ public:
     {
         if (!m_pad)
             return {};
-        if (t == QAccessible::Accelerator && m_part != Part::Date)
-            return padKeyText(actionOf(m_part));
+        if (m_item != PageItem::Date && t == QAccessible::Accelerator)
+            return padKeyText(actionOf(m_item));
+        if (m_item != PageItem::Date && t == QAccessible::Description)
+            return keysOf(m_item);
         if (t != QAccessible::Name)
             return {};
         const PadWords& words = m_pad->Words();
-        switch (m_part) {
-        case Part::Date:
+        switch (m_item) {
+        case PageItem::Date:
             return m_pad->PageDateName();
-        case Part::Prior:
+        case PageItem::PriorCorner:
             return words.PriorHint;
-        case Part::Next:
+        case PageItem::NextCorner:
             return words.NextHint;
-        case Part::Go:
+        case PageItem::DateZone:
             return words.GoHint;
         }
         return {};
@@ -89,27 +105,26 @@ public:
     {
         if (!m_pad)
             return {};
-        const ZoneRect zone = zoneOf(m_part);
-        const QRect local(QPoint(zone.Left, zone.Top), QPoint(zone.Right, zone.Bottom));
+        const QRect local = areaOf(m_item);
         return QRect(m_pad->mapToGlobal(local.topLeft()), local.size());
     }
 
     QAccessible::Role role() const override
     {
-        return m_part == Part::Date ? QAccessible::StaticText : QAccessible::Button;
+        return m_item == PageItem::Date ? QAccessible::StaticText : QAccessible::Button;
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state;
         state.invisible = !m_pad || !m_pad->isVisible();
-        state.readOnly = m_part == Part::Date;
+        state.readOnly = m_item == PageItem::Date;
         return state;
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::ActionInterface && m_part != Part::Date)
+        if (type == QAccessible::ActionInterface && m_item != PageItem::Date)
             return static_cast<QAccessibleActionInterface*>(this);
         return nullptr;
     }
@@ -124,7 +139,7 @@ public:
         // for the user.
         QMetaObject::invokeMethod(
             m_pad.data(),
-            [pad = m_pad, action = actionOf(m_part)] {
+            [pad = m_pad, action = actionOf(m_item)] {
                 if (pad)
                     pad->act(action);
             },
@@ -136,14 +151,14 @@ public:
         if (actionName != pressAction())
             return {};
         QStringList keys;
-        for (const QKeySequence& key : padKeys(actionOf(m_part)))
+        for (const QKeySequence& key : padKeys(actionOf(m_item)))
             keys << key.toString(QKeySequence::NativeText);
         return keys;
     }
 
 private:
     QPointer<TCalendarPad> m_pad;
-    Part m_part;
+    PageItem m_item;
 };
 
 class PadAccessible : public QAccessibleWidget {
@@ -151,48 +166,62 @@ public:
     explicit PadAccessible(TCalendarPad* pad)
         : QAccessibleWidget(pad, QAccessible::Client)
     {
-        // Registered, so each part keeps one identity for as long as the pad lives.
-        for (size_t i = 0; i < kParts.size(); ++i)
-            m_ids[i] = QAccessible::registerAccessibleInterface(new PadPart(pad, kParts[i]));
+        // Registered, so each item keeps one identity for as long as the pad lives.
+        for (size_t i = 0; i < kPageItems.size(); ++i)
+            m_ids[i] = QAccessible::registerAccessibleInterface(new PageItemAccessible(pad, kPageItems[i]));
+        // Readers that keep names learn the new date and words.
+        m_pageChanged = QObject::connect(pad, &TCalendarPad::pageChanged, pad, [this] { announceNames(); });
     }
     ~PadAccessible() override
     {
+        QObject::disconnect(m_pageChanged);
         for (const QAccessible::Id id : m_ids)
             QAccessible::deleteAccessibleInterface(id);
     }
 
-    int childCount() const override { return kPartCount + QAccessibleWidget::childCount(); }
+    int childCount() const override { return kPageItemCount + QAccessibleWidget::childCount(); }
 
     QAccessibleInterface* child(int index) const override
     {
-        if (index >= 0 && index < kPartCount)
+        if (index >= 0 && index < kPageItemCount)
             return QAccessible::accessibleInterface(m_ids[static_cast<size_t>(index)]);
-        return QAccessibleWidget::child(index - kPartCount);
+        return QAccessibleWidget::child(index - kPageItemCount);
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        for (int i = 0; i < kPartCount; ++i) {
+        for (int i = 0; i < kPageItemCount; ++i) {
             if (QAccessible::accessibleInterface(m_ids[static_cast<size_t>(i)]) == child)
                 return i;
         }
         const int index = QAccessibleWidget::indexOfChild(child);
-        return index < 0 ? -1 : index + kPartCount;
+        return index < 0 ? -1 : index + kPageItemCount;
     }
 
     QAccessibleInterface* childAt(int x, int y) const override
     {
         // The zones, the editors, then the date text that the date zone lies in.
         for (int i = childCount() - 1; i >= 0; --i) {
-            QAccessibleInterface* part = child(i);
-            if (part != nullptr && part->rect().contains(x, y))
-                return part;
+            QAccessibleInterface* item = child(i);
+            if (item != nullptr && item->rect().contains(x, y))
+                return item;
         }
         return nullptr;
     }
 
 private:
-    std::array<QAccessible::Id, kParts.size()> m_ids {};
+    void announceNames() const
+    {
+        if (!QAccessible::isActive())
+            return;
+        for (const QAccessible::Id id : m_ids) {
+            QAccessibleEvent event(QAccessible::accessibleInterface(id), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+    std::array<QAccessible::Id, kPageItems.size()> m_ids {};
+    QMetaObject::Connection m_pageChanged;
 };
 
 QAccessibleInterface* padFactory(const QString& className, QObject* object)
@@ -206,22 +235,5 @@ QAccessibleInterface* padFactory(const QString& className, QObject* object)
 
 void installPadAccessible()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(padFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
-void notifyPageChanged(TCalendarPad* pad)
-{
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleInterface* padInterface = QAccessible::queryAccessibleInterface(pad);
-    if (padInterface == nullptr)
-        return;
-    for (int i = 0; i < kPartCount; ++i) {
-        QAccessibleEvent event(padInterface->child(i), QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    QAccessible::installFactory(padFactory);
 }

@@ -1,11 +1,7 @@
 #pragma once
 
-class TCalendarPad;
-
 // The pad as assistive technology sees it: the page's date as one named text, the three hot
-// zones as buttons named with the page's words and pressed through their action, then the memo
-// and the hour fields, which the pad names itself.
+// zones as buttons named with the page's words, told their keys and pressed through their action,
+// then the memo and the hour fields, which the pad names itself. Installed once at start, before
+// any pad exists; each pad's accessible object follows the pad's pageChanged().
 void installPadAccessible();
-
-// The page's date or words changed: readers that keep names learn the new ones.
-void notifyPageChanged(TCalendarPad* pad);

@@ -1,6 +1,6 @@
 #include "pad/PadEditors.h"
 
-#include "pad/PagePainter.h"
+#include "pad/PageLayout.h"
 #include "platform/gui/Fonts.h"
 
 #include <QApplication>
@@ -38,7 +38,7 @@ QPlainTextEdit* makeMemo(QWidget* pad)
 {
     auto* memo = new QPlainTextEdit(pad);
     memo->setObjectName(QStringLiteral("notesMemo"));
-    memo->setGeometry(18, 85, 149, 160);
+    memo->setGeometry(PageLayout::kMemo);
     memo->setFrameShape(QFrame::NoFrame);
     QPalette palette = memo->palette();
     palette.setColor(QPalette::Base, Qt::white);
@@ -55,10 +55,9 @@ QLineEdit* makeHourField(QWidget* pad, int i)
 {
     auto* field = new QLineEdit(pad);
     field->setObjectName(QStringLiteral("hourField%1").arg(i));
-    field->setGeometry(246, 14 * i + 6, 115, 16);
+    field->setGeometry(PageLayout::hourField(i));
     field->setFrame(false);
-    field->setFont(
-        platform::fontOf(kPageFamily, platform::pixelsForPoints(7))); // its own font, not the pad's
+    field->setFont(pageFont(PageLayout::kHourFieldFont)); // its own font, not the pad's
     setTextColor(field, Qt::black);
     field->setMaxLength(kHourFieldMaxChars);
     return field;

@@ -1,10 +1,9 @@
 #include "pad/PageBar.h"
 
 #include "daynotes/DayDocument.h"
-#include "pad/PagePainter.h"
+#include "pad/PageLayout.h"
 #include "platform/core/Errors.h"
 #include "platform/gui/ErrorDisplay.h"
-#include "platform/gui/Fonts.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -43,7 +42,7 @@ PageBar::PageBar(QWidget* pad, daynotes::DayDocument* document, QList<QWidget*> 
     palette.setColor(QPalette::Window, kBarColor);
     palette.setColor(QPalette::WindowText, Qt::black);
     setPalette(palette);
-    const QFont font = platform::fontOf(kPageFamily, platform::pixelsForPoints(7));
+    const QFont font = pageFont(PageLayout::kHourFieldFont);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 2, 3, 2);
@@ -79,6 +78,8 @@ PageBar::PageBar(QWidget* pad, daynotes::DayDocument* document, QList<QWidget*> 
 
     for (QWidget* editor : std::as_const(m_editors))
         editor->installEventFilter(this);
+    // Listening to the question is what makes the document ask rather than keep the typing.
+    connect(document, &daynotes::DayDocument::diskChangedWhileTyped, this, &PageBar::refresh);
     connect(document, &daynotes::DayDocument::stateChanged, this, &PageBar::refresh);
     connect(document, &daynotes::DayDocument::pageReplaced, this, &PageBar::refresh);
 }

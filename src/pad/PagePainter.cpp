@@ -1,7 +1,6 @@
 #include "pad/PagePainter.h"
 
 #include "dates/DateArith.h"
-#include "platform/gui/Fonts.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -12,14 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kHourLabelX = 218;
-constexpr int kHourRowPitch = 14;
-
-int hourRowTop(int row) // row 1..kHourCount
-{
-    return kHourRowPitch * row + 5;
-}
 
 QColor systemColor(uint32_t index)
 {
@@ -84,12 +75,13 @@ HourRows hourRows(int startTime, TLanguage language, int currentHour)
 QRect hourColumnRect()
 {
     static const QRect rect = [] {
-        const QFontMetrics metrics(platform::fontOf(kPageFamily, platform::pixelsForPoints(8)));
+        const PageLayout::Text first = PageLayout::hourLabel(1);
+        const QFontMetrics metrics(pageFont(first.font));
         int width = 0;
         for (int h = 0; h < 24; ++h)
             width = std::max(width, metrics.horizontalAdvance(ZeroPad(h, 2) + QStringLiteral(":00")));
-        const int top = hourRowTop(1);
-        return QRect(kHourLabelX, top, width, hourRowTop(daynotes::kHourCount) - top + metrics.height());
+        const QPoint last = PageLayout::hourLabel(daynotes::kHourCount).anchor;
+        return QRect(first.anchor, QPoint(first.anchor.x() + width - 1, last.y() + metrics.height() - 1));
     }();
     return rect;
 }
@@ -101,52 +93,48 @@ PagePainter::PagePainter(QPainter& painter)
 
 void PagePainter::drawPicture(const QPixmap& picture)
 {
-    const QRect pad(0, 0, kPadWidth, kPadHeight);
     const QSizeF size = picture.deviceIndependentSize();
     // Nothing else paints outside a picture smaller than the pad.
-    if (size.width() < kPadWidth || size.height() < kPadHeight)
-        m_painter.fillRect(pad, QGuiApplication::palette().color(QPalette::Window));
+    if (size.width() < PageLayout::kPadSize.width() || size.height() < PageLayout::kPadSize.height())
+        m_painter.fillRect(
+            QRect(QPoint(0, 0), PageLayout::kPadSize), QGuiApplication::palette().color(QPalette::Window));
     m_painter.drawPixmap(QPointF(0, 0), picture);
 }
 
 void PagePainter::drawDateBox(const QColor& fill)
 {
-    // (100, 18) to (164, 76), right and bottom edges excluded, with a one-pixel white border.
-    const QRect box(QPoint(100, 18), QPoint(163, 75));
-    m_painter.fillRect(box, Qt::white);
-    m_painter.fillRect(box.adjusted(1, 1, -1, -1), fill);
+    m_painter.fillRect(PageLayout::kDateBox, Qt::white);
+    m_painter.fillRect(PageLayout::kDateBox.adjusted(1, 1, -1, -1), fill);
 }
 
-void PagePainter::drawText(QPoint anchor, Anchor anchorAt, const QFont& font, const QColor& textColor,
-    const QColor& cellFill, const QString& text)
+void PagePainter::drawText(
+    const PageLayout::Text& place, const QColor& textColor, const QColor& cellFill, const QString& text)
 {
+    const QFont font = pageFont(place.font);
     const QFontMetrics metrics(font);
     const int width = metrics.horizontalAdvance(text);
-    int left = anchor.x();
-    if (anchorAt == Anchor::Centre)
+    int left = place.anchor.x();
+    if (place.anchorAt == PageLayout::Anchor::Centre)
         left -= width / 2;
-    else if (anchorAt == Anchor::Right)
+    else if (place.anchorAt == PageLayout::Anchor::Right)
         left -= width;
-    m_painter.fillRect(QRect(left, anchor.y(), width, metrics.height()), cellFill);
+    const int top = place.anchor.y();
+    m_painter.fillRect(QRect(left, top, width, metrics.height()), cellFill);
     m_painter.setFont(font);
     m_painter.setPen(textColor);
-    m_painter.drawText(QPoint(left, anchor.y() + metrics.ascent()), text);
+    m_painter.drawText(QPoint(left, top + metrics.ascent()), text);
 }
 
 void PagePainter::drawHourColumn(const HourRows& rows, const QColor& timeColor, const QColor& currentColor)
 {
-    const QFont font = platform::fontOf(kPageFamily, platform::pixelsForPoints(8));
     for (int i = 1; i <= daynotes::kHourCount; ++i) {
         const HourRow& row = rows[static_cast<size_t>(i - 1)];
-        drawText(QPoint(kHourLabelX, hourRowTop(i)), Anchor::Left, font,
-            row.marked ? currentColor : timeColor, Qt::white, row.label);
+        drawText(PageLayout::hourLabel(i), row.marked ? currentColor : timeColor, Qt::white, row.label);
     }
 }
 
 void PagePainter::drawRules()
 {
-    // Each from x = 20 up to, not including, x = 165; the lower one runs along the top row of
-    // the footer's cell.
-    m_painter.fillRect(QRect(20, 80, 145, 1), Qt::black);
-    m_painter.fillRect(QRect(20, 250, 145, 1), Qt::black);
+    m_painter.fillRect(PageLayout::kUpperRule, Qt::black);
+    m_painter.fillRect(PageLayout::kLowerRule, Qt::black);
 }

@@ -2,7 +2,7 @@
 
 #include "dates/Language.h"
 #include "daynotes/DayNoteFiles.h"
-#include "pad/PadSize.h"
+#include "pad/PageLayout.h"
 
 #include <QColor>
 #include <QFont>
@@ -18,9 +18,6 @@ class QPixmap;
 // 0x00BBGGRR, or 0x80000000 + n for system colour n.
 QColor colorFromTColor(uint32_t color);
 
-// Every text of the page is in this family; its sizes are given in points.
-inline const QString kPageFamily = QStringLiteral("Arial");
-
 struct HourRow {
     QString label; // "08:00"
     bool marked; // the current hour's row
@@ -35,18 +32,16 @@ HourRows hourRows(int startTime, TLanguage language, int currentHour);
 // The pixels the hour labels occupy: all a minute tick needs to redraw.
 QRect hourColumnRect();
 
-enum class Anchor { Left, Centre, Right };
-
-// Draws the page's elements. Texts hang from their anchor: y is the top of the character cell,
-// and the cell is filled before the text is drawn, so the text is opaque.
+// Draws the page's elements where PageLayout puts them. A text's cell is filled before the text is
+// drawn, so the text is opaque.
 class PagePainter {
 public:
     explicit PagePainter(QPainter& painter);
 
     void drawPicture(const QPixmap& picture);
     void drawDateBox(const QColor& fill);
-    void drawText(QPoint anchor, Anchor anchorAt, const QFont& font, const QColor& textColor,
-        const QColor& cellFill, const QString& text);
+    void drawText(
+        const PageLayout::Text& place, const QColor& textColor, const QColor& cellFill, const QString& text);
     void drawHourColumn(const HourRows& rows, const QColor& timeColor, const QColor& currentColor);
     void drawRules();
 

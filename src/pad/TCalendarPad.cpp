@@ -9,9 +9,9 @@
 
 #include "dates/DateArith.h"
 #include "daynotes/DayDocument.h"
-#include "pad/PadAccessible.h"
 #include "pad/PadEditors.h"
 #include "pad/PageBar.h"
+#include "pad/PageLayout.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
@@ -21,7 +21,6 @@
 #include "platform/core/RegularFile.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/ErrorDisplay.h"
-#include "platform/gui/Fonts.h"
 #include "platform/gui/Sound.h"
 #include "platform/gui/Windowing.h"
 
@@ -43,9 +42,6 @@
 
 namespace {
 
-// Everything but the hour column lies left of the rings.
-constexpr int kLeftPageEnd = 200;
-
 int currentHour()
 {
     return platform::currentTime().hour();
@@ -58,8 +54,8 @@ TCalendarPad::TCalendarPad(QWidget* parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     const QString workingDirectory = platform::workingDirectory();
-    setFixedSize(kPadWidth, kPadHeight);
-    setFont(platform::fontOf(kPageFamily, platform::pixelsForPoints(8)));
+    setFixedSize(PageLayout::kPadSize);
+    setFont(pageFont(PageLayout::kPadFont));
 
     // On the clock's minutes, so a new hour is marked as it begins.
     m_minuteTick = new platform::MinuteTick(this);
@@ -75,14 +71,12 @@ TCalendarPad::TCalendarPad(QWidget* parent)
     m_bar = new PageBar(this, m_document, editors, m_editors->memo()->geometry());
     m_bar->setHourLabel([this](int i) { return m_hourRows[static_cast<size_t>(i - 1)].label; });
 
-    m_document->setDate(TodayText(2, laDefault)); // stored directly: OnChange is not called
+    m_document->setDate(TodayText(TodayMode::DateText, laDefault)); // stored directly: OnChange is not called
     m_document->setDirectory(workingDirectory);
     m_soundFileName = workingDirectory + QStringLiteral("/paper.wav");
     m_document->setExtension(QStringLiteral("000"));
     refreshPage();
     refreshHourColumn();
-
-    installPadAccessible();
 
     // The keys work wherever the focus is on the pad, editors included.
     for (const PadAction action :
@@ -343,7 +337,7 @@ void TCalendarPad::nameForReaders()
     const QString notes = ReaderWordsFor(m_language).Notes;
     if (notesMemo()->accessibleName() != notes)
         notesMemo()->setAccessibleName(notes);
-    notifyPageChanged(this);
+    emit pageChanged();
 }
 
 void TCalendarPad::reportBadDate()
@@ -382,7 +376,9 @@ void TCalendarPad::refreshHourColumn()
 void TCalendarPad::DrawHourColumn()
 {
     refreshHourColumn();
-    update(hourColumnRect());
+    // Drawn now, as the tick draws on the pad's surface: the labels' pixels and nothing else.
+    if (isVisible())
+        repaint(hourColumnRect());
 }
 
 // -- focus and day-note files -------------------------------------------------------------
@@ -451,7 +447,8 @@ void TCalendarPad::paintEvent(QPaintEvent* event)
     page.drawPicture(
         m_picture.forRatio(std::max(painter.device()->devicePixelRatioF(), painter.deviceTransform().m11())));
     // A minute tick, or an hour field recoloured by it, repaints on the right page only.
-    const bool leftPage = event->region().intersects(QRect(0, 0, kLeftPageEnd, kPadHeight));
+    const bool leftPage
+        = event->region().intersects(QRect(0, 0, PageLayout::kLeftPageEnd, PageLayout::kPadSize.height()));
     if (leftPage && m_dateError.isEmpty())
         drawDatePage(page);
     page.drawHourColumn(m_hourRows, colorFromTColor(m_timeColor), colorFromTColor(m_currentTimeColor));
@@ -463,19 +460,11 @@ void TCalendarPad::drawDatePage(PagePainter& page) const
 {
     const QColor boxColor = colorFromTColor(m_dateBackgroundColor);
     page.drawDateBox(boxColor);
-    page.drawText({133, 20}, Anchor::Centre,
-        platform::fontOf(kPageFamily, platform::pixelsForPoints(28), platform::FontWeight::Bold),
-        colorFromTColor(m_dateColor), boxColor, m_texts.day);
-    page.drawText({133, 60}, Anchor::Centre, platform::fontOf(kPageFamily, platform::pixelsForPoints(8)),
-        colorFromTColor(m_dayColor), boxColor, m_texts.weekDay);
-    page.drawText({60, 55}, Anchor::Centre,
-        platform::fontOf(kPageFamily, platform::pixelsForPoints(11), platform::FontWeight::Bold),
-        colorFromTColor(m_monthColor), Qt::white, m_texts.month);
-    page.drawText({60, 20}, Anchor::Centre,
-        platform::fontOf(kPageFamily, platform::pixelsForPoints(20), platform::FontWeight::Bold),
-        colorFromTColor(m_yearColor), Qt::white, m_texts.year);
-    page.drawText({165, 250}, Anchor::Right, platform::fontOf(kPageFamily, platform::pixelsForPoints(8)),
-        colorFromTColor(m_dayWeekColor), Qt::white, m_texts.footer);
+    page.drawText(PageLayout::kDayNumber, colorFromTColor(m_dateColor), boxColor, m_texts.day);
+    page.drawText(PageLayout::kWeekDay, colorFromTColor(m_dayColor), boxColor, m_texts.weekDay);
+    page.drawText(PageLayout::kMonth, colorFromTColor(m_monthColor), Qt::white, m_texts.month);
+    page.drawText(PageLayout::kYear, colorFromTColor(m_yearColor), Qt::white, m_texts.year);
+    page.drawText(PageLayout::kFooter, colorFromTColor(m_dayWeekColor), Qt::white, m_texts.footer);
 }
 
 // -- pointer ------------------------------------------------------------------------------
@@ -492,22 +481,6 @@ void TCalendarPad::setCursorNumber(int number)
         return;
     m_cursorNumber = number;
     setCursor(platform::cursorFor(number));
-}
-
-// The pad's Hint stays the page's word; the tooltip names the zone's key after it.
-QString TCalendarPad::shownHint() const
-{
-    switch (m_pointerZone) {
-    case PadZone::PriorCorner:
-        return toolTip() + QStringLiteral(" (%1)").arg(padKeyText(PadAction::PriorDay));
-    case PadZone::NextCorner:
-        return toolTip() + QStringLiteral(" (%1)").arg(padKeyText(PadAction::NextDay));
-    case PadZone::DateZone:
-        return toolTip() + QStringLiteral(" (%1)").arg(padKeyText(PadAction::GoToDate));
-    case PadZone::None:
-        break;
-    }
-    return toolTip();
 }
 
 void TCalendarPad::trackPointer(QPoint position, QPoint globalPosition)
@@ -537,7 +510,7 @@ void TCalendarPad::trackPointer(QPoint position, QPoint globalPosition)
         if (toolTip().isEmpty() || !m_showHint)
             QToolTip::hideText();
         else
-            QToolTip::showText(globalPosition, shownHint(), this);
+            QToolTip::showText(globalPosition, toolTip(), this);
     }
 }
 
@@ -582,7 +555,7 @@ void TCalendarPad::turnPage(PadAction action)
 {
     // Typed text that cannot be saved ends the turn here: the page stays and no sound plays.
     saveBeforeLeaving();
-    const QString newDate = action == PadAction::Today ? TodayText(2, laDefault)
+    const QString newDate = action == PadAction::Today ? TodayText(TodayMode::DateText, laDefault)
         : action == PadAction::NextDay                 ? NextDate(Date(), 1)
                                                        : PriorDate(Date(), 1);
     const QPointer<TCalendarPad> self(this);
@@ -654,7 +627,7 @@ bool TCalendarPad::event(QEvent* event)
         // their unhandled tooltip requests arrive here.
         const auto* help = static_cast<QHelpEvent*>(event);
         if (m_showHint && !toolTip().isEmpty() && childAt(help->pos()) == nullptr)
-            QToolTip::showText(help->globalPos(), shownHint(), this);
+            QToolTip::showText(help->globalPos(), toolTip(), this);
         else
             QToolTip::hideText();
         return true;

@@ -117,7 +117,8 @@ public:
     // platform::Error, and changes nothing, when Date is no date.
     void UpdatePageTexts();
     void BuildPadWords();
-    // The minute tick: the hour column follows the clock, and only its pixels are repainted.
+    // The minute tick: the hour column follows the clock (its marked row, the fields' colours, the
+    // names readers hear) and its labels are drawn at once; nothing else of the page is.
     void DrawHourColumn();
     // The pad's Hint is its toolTip(), shown only over the pad's own surface while ShowHint is set.
     void SetPadHint(const QString& text);
@@ -136,6 +137,11 @@ public:
     // refuse, the page sound plays), errors shown at once. GoToDate opens the dialog over the pad.
     void act(PadAction action);
 
+signals:
+    // The page's date or words changed: what readers are told follows.
+    void pageChanged();
+
+public:
     // Where the last pointer move over the pad was; at most one holds.
     bool InPriorCorner() const { return m_pointerZone == PadZone::PriorCorner; }
     bool InNextCorner() const { return m_pointerZone == PadZone::NextCorner; }
@@ -181,7 +187,6 @@ private:
     void drawDatePage(PagePainter& page) const;
     void trackPointer(QPoint position, QPoint globalPosition);
     void setCursorNumber(int number);
-    QString shownHint() const;
     void turnPage(PadAction action); // PriorDay, NextDay or Today
     void openDateDialog(std::optional<QPoint> globalPosition);
 

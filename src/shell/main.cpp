@@ -1,3 +1,4 @@
+#include "pad/PadAccessible.h"
 #include "platform/core/ExitSignals.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/gui/CaretRest.h"
@@ -18,6 +19,8 @@ int main(int argc, char* argv[])
 {
     platform::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
+    // Screen readers find the page's date and zones on every pad made from here on.
+    installPadAccessible();
 
     // Watched before anything can be typed; read by the event loop once the window is up.
     platform::ExitSignals exitSignals;

@@ -219,7 +219,7 @@ void TstLanguage::todayText()
     QFETCH(QString, expected);
     ScopedRegional italian(QStringLiteral("ITA"), QStringLiteral("dd/MM/yyyy"));
     ScopedClock clock(fixedNow());
-    QCOMPARE(TodayText(static_cast<uint8_t>(mode), language), expected);
+    QCOMPARE(TodayText(static_cast<TodayMode>(mode), language), expected);
 }
 
 void TstLanguage::installDateNames()

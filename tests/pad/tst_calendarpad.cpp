@@ -1,5 +1,4 @@
 #include "daynotes/DayNoteFiles.h"
-#include "pad/PadSize.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/Errors.h"
 #include "platform/core/MinuteTick.h"
@@ -8,6 +7,7 @@
 #include "platform/gui/ErrorDisplay.h"
 
 #include "PadFixture.h"
+#include "QueuedWork.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
 #include "WidgetProbe.h"
@@ -140,7 +140,7 @@ void TstCalendarPad::constructorValues()
     QCOMPARE(pad.Words().DayWord, QStringLiteral("Jour"));
     QVERIFY(!pad.InPriorCorner() && !pad.InNextCorner() && !pad.InDateZone());
     QVERIFY(!pad.hasUnsavedEdits());
-    QCOMPARE(pad.size(), QSize(kPadWidth, kPadHeight));
+    QCOMPARE(pad.size(), QSize(387, 278));
     QVERIFY(pad.testAttribute(Qt::WA_OpaquePaintEvent));
 
     // One tick a minute, on the clock's minutes.
@@ -341,7 +341,7 @@ void TstCalendarPad::hiddenPadLoadsWhenShown()
     g.pad->show();
     g.pad->setDate(QStringLiteral("01/01/1998"));
     QVERIFY(QTest::qWaitForWindowExposed(g.pad.get()));
-    QTest::qWait(20);
+    QVERIFY(runQueuedWork());
     QVERIFY2(g.errors.isEmpty(), qPrintable(g.errors.join(u'\n')));
 }
 

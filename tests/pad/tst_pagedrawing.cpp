@@ -1,29 +1,34 @@
 #include "daynotes/DayNoteFiles.h"
-#include "pad/PadSize.h"
 #include "pad/PagePainter.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
 
+#include "QueuedWork.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QRegion>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
 const QColor kGrey(128, 128, 128);
+// The page picture's size, and the pad's.
+const QSize kPage(387, 278);
 
 // Friday 6 March 1998.
 QDateTime at(int hour, int minute)
@@ -34,14 +39,14 @@ QDateTime at(int hour, int minute)
 // A plain grey picture, so the white text cells and the box stand out from the page.
 QPixmap greyPicture()
 {
-    QPixmap picture(kPadWidth, kPadHeight);
+    QPixmap picture(kPage);
     picture.fill(kGrey);
     return picture;
 }
 
 QImage render(TCalendarPad& pad)
 {
-    QImage image(kPadWidth, kPadHeight, QImage::Format_RGB32);
+    QImage image(kPage, QImage::Format_RGB32);
     image.fill(Qt::magenta);
     pad.render(&image);
     return image;
@@ -62,10 +67,13 @@ int countPixels(const QImage& image, const QRect& rect, const QColor& color)
     return count;
 }
 
-// The character cell of a text drawn with its top at y.
+// The character cell of a text drawn with its top at y, in the page's family at the pixel height
+// its points make at 96 pixels per inch.
 QRect cell(int left, int y, int points, bool bold, const QString& text)
 {
-    const QFontMetrics metrics(platform::fontOf(kPageFamily, platform::pixelsForPoints(points),
+    static const QMap<int, int> pixels {{8, 11}, {11, 15}, {20, 27}, {28, 37}};
+    Q_ASSERT(pixels.contains(points));
+    const QFontMetrics metrics(platform::fontOf(QStringLiteral("Arial"), pixels.value(points),
         bold ? platform::FontWeight::Bold : platform::FontWeight::Regular));
     return QRect(left, y, metrics.horizontalAdvance(text), metrics.height());
 }
@@ -162,7 +170,8 @@ void TestPageDrawing::pageTexts()
     QRect footerCell = cell(165, 250, 8, false, footer);
     footerCell.moveRight(164);
     const int y = footerCell.top() + 1;
-    QCOMPARE(footerCell.right(), 164);
+    QVERIFY(image.pixelColor(footerCell.right(), footerCell.bottom()) != kGrey);
+    QCOMPARE(image.pixelColor(footerCell.right(), footerCell.bottom() + 1), kGrey);
     QVERIFY(image.pixelColor(footerCell.right(), y) != kGrey);
     QVERIFY(image.pixelColor(footerCell.left(), y) != kGrey);
     QCOMPARE(image.pixelColor(footerCell.right() + 1, y), kGrey);
@@ -332,19 +341,26 @@ void TestPageDrawing::minuteTickRedrawsOnlyTheHourColumn()
     QCOMPARE(m_pad->hourColumn()[6].marked, true); // 14:00
 
     m_pad->notesMemo()->setPlainText(QStringLiteral("typed, not saved"));
-    QTest::qWait(50); // let the memo's own repaint pass first
+    QVERIFY(runQueuedWork()); // the memo's own repaint passes first
     PaintRecorder recorder;
     m_pad->installEventFilter(&recorder);
     platform::setRegionalSettings(
         {QStringLiteral("de"), QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")});
     platform::setFixedDateTime(at(15, 1));
 
+    // Drawn as the tick comes, not at some later paint.
     m_pad->DrawHourColumn();
-    QTRY_VERIFY(!recorder.rects.isEmpty());
-    QTest::qWait(20);
+    QVERIFY(!recorder.rects.isEmpty());
+    QVERIFY(runQueuedWork()); // and whatever else it asked for
 
     // The column itself, and the two recoloured fields beside it: nothing of the left page.
-    QVERIFY(recorder.rects.contains(hourColumnRect()));
+    QRegion repainted;
+    for (const QRect& rect : recorder.rects)
+        repainted += rect;
+    for (const auto& [row, label] : {std::pair(1, "08:00"), std::pair(17, "00:00")}) {
+        const QRect labelCell = cell(218, 14 * row + 5, 8, false, QString::fromLatin1(label));
+        QVERIFY2(repainted.intersected(labelCell) == QRegion(labelCell), label);
+    }
     for (const QRect& rect : recorder.rects)
         QVERIFY2(rect.left() >= 200, "the tick repainted the left page");
     // The page texts are not worked out again: the month keeps the language it was set in.
@@ -367,7 +383,7 @@ void TestPageDrawing::badDateReportedOnceAndNotDrawn()
     QImage image;
     for (int paint = 0; paint < 3; ++paint)
         image = render(*m_pad);
-    QTest::qWait(20);
+    QVERIFY(runQueuedWork());
 
     QCOMPARE(errors, QStringList {QStringLiteral("'not a date' is not a valid date")});
     // No box, no texts, but the hour column is still there.
@@ -387,7 +403,7 @@ void TestPageDrawing::badDateReportedOnceAndNotDrawn()
     // is never reported.
     m_pad->setDate(QStringLiteral("1999-01-01"));
     m_pad->setDate(QStringLiteral("06/03/1998"));
-    QTest::qWait(20);
+    QVERIFY(runQueuedWork());
     QCOMPARE(errors.size(), 2);
 
     // A box already telling the same failure (the day's files fail to load alike) is enough.
@@ -397,7 +413,7 @@ void TestPageDrawing::badDateReportedOnceAndNotDrawn()
     QTRY_COMPARE(QApplication::activeModalWidget(), &box);
     m_pad->setDate(QStringLiteral("1998"));
     render(*m_pad);
-    QTest::qWait(20);
+    QVERIFY(runQueuedWork());
     QCOMPARE(errors.size(), 2);
 }
 
@@ -424,7 +440,7 @@ void TestPageDrawing::defaultPicture()
     QVERIFY2(!picture.isNull(), qPrintable(expected + QStringLiteral(" is not built in")));
     m_pad->setBackground(emptied ? QPixmap() : QPixmap(QStringLiteral(":/art/CalendarPad_.png")));
 
-    QImage image(QSize(kPadWidth, kPadHeight) * ratio, QImage::Format_RGB32);
+    QImage image(kPage * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     m_pad->render(&image);
     const QImage reference = picture.convertToFormat(QImage::Format_RGB32);
@@ -444,7 +460,7 @@ void TestPageDrawing::resizedPadKeepsItsSize()
     m_pad->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pad.get()));
     m_pad->resize(500, 400);
-    QTRY_COMPARE(m_pad->size(), QSize(kPadWidth, kPadHeight));
+    QTRY_COMPARE(m_pad->size(), kPage);
 }
 
 QTEST_MAIN(TestPageDrawing)

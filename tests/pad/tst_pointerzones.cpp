@@ -1,5 +1,6 @@
 #include "daynotes/DayDocument.h"
 #include "daynotes/DayNoteFiles.h"
+#include "pad/PadAccessible.h"
 #include "pad/TCalendarPad.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
 #include "platform/gui/Cursors.h"
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -111,6 +113,8 @@ private slots:
         platform::installCursor(platform::crLeftHand, QCursor(Qt::SizeHorCursor));
         platform::installCursor(platform::crRightHand, QCursor(Qt::CrossCursor));
         platform::installCursor(platform::crTopHand, QCursor(Qt::PointingHandCursor));
+        // As the program does at start.
+        installPadAccessible();
     }
     void init()
     {
@@ -244,28 +248,36 @@ void TestPointerZones::movesWithoutButtonReachThePad()
 void TestPointerZones::tooltipOnlyOverThePadWithShowHint_data()
 {
     QTest::addColumn<bool>("showHint");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QPoint>("zone");
     QTest::addColumn<QPoint>("helpAt");
-    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("shown"); // empty: no tooltip
 
-    QTest::newRow("over the corner") << true << kInNext << true;
-    QTest::newRow("ShowHint off") << false << kInNext << false;
-    QTest::newRow("over the notes memo") << true << QPoint(60, 150) << false;
+    // The page's word alone: the keys are told where a reader or the help file tells them.
+    QTest::newRow("over the next corner") << true << int(laEnglish) << kInNext << kInNext << "next";
+    QTest::newRow("German prior corner") << true << int(laGerman) << kInPrior << kInPrior << "Vortag";
+    QTest::newRow("French date box") << true << int(laFrench) << kInDateBox << kInDateBox << "Aller à";
+    QTest::newRow("ShowHint off") << false << int(laEnglish) << kInNext << kInNext << "";
+    QTest::newRow("over the notes memo") << true << int(laEnglish) << kInNext << QPoint(60, 150) << "";
 }
 
 void TestPointerZones::tooltipOnlyOverThePadWithShowHint()
 {
     QFETCH(bool, showHint);
+    QFETCH(int, language);
+    QFETCH(QPoint, zone);
     QFETCH(QPoint, helpAt);
-    QFETCH(bool, shown);
+    QFETCH(QString, shown);
 
     m_pad->setShowHint(showHint);
-    mouse(*m_pad, QEvent::MouseMove, kInNext);
+    m_pad->setLanguage(TLanguage(language));
+    mouse(*m_pad, QEvent::MouseMove, zone);
     QHelpEvent help(QEvent::ToolTip, helpAt, m_pad->mapToGlobal(helpAt));
     QApplication::sendEvent(m_pad.get(), &help);
 
-    QCOMPARE(QToolTip::isVisible(), shown);
-    if (shown)
-        QCOMPARE(QToolTip::text(), QStringLiteral("next (Alt+Right)")); // the word, then its key
+    QCOMPARE(QToolTip::isVisible(), !shown.isEmpty());
+    if (!shown.isEmpty())
+        QCOMPARE(QToolTip::text(), shown);
     QToolTip::hideText();
 }
 
@@ -414,8 +426,10 @@ void TestPointerZones::oneFailureOneBox()
     });
     poll.start(10);
 
+    // The box was up and closed within the click. The save after the pause waits for no box to
+    // be up and stops its timer when it has tried; a second box would be shown from inside it.
     click(*m_pad, kInNext);
-    QTest::qWait(600);
+    QTRY_VERIFY(!m_pad->document()->pauseTimer()->isActive());
 
     QCOMPARE(boxes.size(), 1);
     QVERIFY(m_pad->hasUnsavedEdits());
@@ -426,8 +440,8 @@ void TestPointerZones::doubleClickOnCornerTurnsTwice()
 {
     const ModalWatch<TPerpetualCalendarDlg> watch([](TPerpetualCalendarDlg* dialog) { dialog->reject(); });
 
+    // A dialog would have been shown, and cancelled, within the double click itself.
     doubleClick(*m_pad, kInNext);
-    QTest::qWait(50);
 
     QCOMPARE(m_pad->Date(), QStringLiteral("08/03/1998"));
     QCOMPARE(m_sounds.size(), 2);
@@ -669,6 +683,11 @@ void TestPointerZones::accessibleTree()
         QCOMPARE(pad->childAt(zone->rect().center().x(), zone->rect().center().y()), zone);
     }
     QCOMPARE(pad->child(2)->text(QAccessible::Accelerator), QStringLiteral("Alt+Right"));
+    // The keys of each zone, which its tooltip does not name.
+    QStringList keys;
+    for (int i = 0; i <= 3; ++i)
+        keys << pad->child(i)->text(QAccessible::Description);
+    QCOMPARE(keys, (QStringList {"", "Alt+Left, Ctrl+PgUp", "Alt+Right, Ctrl+PgDown", "Ctrl+G"}));
     QCOMPARE(pad->child(4)->object(), static_cast<QObject*>(m_pad->notesMemo()));
 
     // 10:00 with the column from 8:00: the third field is the current hour (and in English the
@@ -683,8 +702,10 @@ void TestPointerZones::accessibleTree()
     }
     QCOMPARE(pad->child(5)->text(QAccessible::Name), QStringLiteral("08:00"));
 
-    // A new day is read at once.
+    // A new day is read at once, and the pad tells readers that keep names to ask again.
+    const QSignalSpy pageChanged(m_pad.get(), &TCalendarPad::pageChanged);
     m_pad->setDate(QStringLiteral("01/01/2000"));
+    QCOMPARE(pageChanged.count(), 1);
     QVERIFY(pad->child(0)->text(QAccessible::Name).contains(QStringLiteral("2000")));
 }
 

@@ -464,29 +464,26 @@ void TestPerpetualCalendar::gridPlacesDaysMondayFirst_data()
 {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<int>("day");
-    QTest::addColumn<int>("weekRow");
-    QTest::addColumn<int>("column");
+    QTest::addColumn<QRect>("cell");
 
-    QTest::newRow("month starting on Monday") << QDate(1999, 2, 10) << 1 << 1 << 0;
-    QTest::newRow("month starting on Sunday") << QDate(1998, 3, 6) << 1 << 1 << 6;
-    QTest::newRow("first Monday after a Sunday start") << QDate(1998, 3, 6) << 2 << 2 << 0;
-    QTest::newRow("31 days from Saturday need six rows") << QDate(1998, 8, 1) << 31 << 6 << 0;
+    // The dialog's 183 x 106 grid: seven columns of week days, Monday first, and seven rows, the
+    // heading's and six weeks'.
+    QTest::newRow("month starting on Monday") << QDate(1999, 2, 10) << 1 << QRect(0, 15, 26, 15);
+    QTest::newRow("month starting on Sunday") << QDate(1998, 3, 6) << 1 << QRect(156, 15, 27, 15);
+    QTest::newRow("first Monday after a Sunday start") << QDate(1998, 3, 6) << 2 << QRect(0, 30, 26, 15);
+    QTest::newRow("31 days from Saturday need six rows") << QDate(1998, 8, 1) << 31 << QRect(0, 90, 26, 16);
 }
 
 void TestPerpetualCalendar::gridPlacesDaysMondayFirst()
 {
     QFETCH(QDate, date);
     QFETCH(int, day);
-    QFETCH(int, weekRow);
-    QFETCH(int, column);
+    QFETCH(QRect, cell);
 
     TMonthGrid grid;
     grid.resize(183, 106);
     QVERIFY(grid.setDate(date.year(), date.month(), date.day()));
-    const QRect cell = grid.dayRect(day);
-    QVERIFY(grid.rect().contains(cell));
-    QCOMPARE(cell.left(), column * 183 / 7);
-    QCOMPARE(cell.top(), weekRow * 106 / 7);
+    QCOMPARE(grid.dayRect(day), cell);
     QCOMPARE(grid.dayAt(cell.center()), day);
 }
 

@@ -1,7 +1,6 @@
 // Checks the committed pictures and the page sound against what the program relies on:
 // sizes and formats, white paper where the page texts and editors go, cursor hot spots
 // on the fingertips, and a sound that survives the player cutting off its end.
-#include "pad/PadSize.h"
 #include "pad/PadZones.h"
 
 #include <QByteArray>
@@ -89,7 +88,7 @@ void tst_Art::pictureFormat_data()
         bool doubled;
     };
     const Picture pictures[] = {
-        {"CalendarPad_", kPadWidth, kPadHeight, false, true},
+        {"CalendarPad_", 387, 278, false, true},
         {"CliquezIci", 176, 32, false, true},
         {"RightHand", 32, 32, true, true},
         {"LeftHand", 32, 32, true, true},

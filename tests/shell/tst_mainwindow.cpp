@@ -4,7 +4,6 @@
 
 #include "daynotes/DayDocument.h"
 #include "daynotes/DayNoteFiles.h"
-#include "pad/PadSize.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
@@ -175,10 +174,10 @@ void tst_MainWindow::fixedClientAreaAndTitleButtons()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     QCOMPARE(form.centralWidget(), form.CP);
-    QCOMPARE(form.CP->size(), QSize(kPadWidth, kPadHeight));
+    QCOMPARE(form.CP->size(), QSize(387, 278));
     // The menu bar sits above the client area, not over the pad.
     QCOMPARE(form.CP->mapTo(&form, QPoint(0, 0)), QPoint(0, form.MainMenu1->height()));
-    QCOMPARE(form.size(), QSize(kPadWidth, kPadHeight + form.MainMenu1->height()));
+    QCOMPARE(form.size(), QSize(387, 278 + form.MainMenu1->height()));
     QCOMPARE(form.minimumSize(), form.maximumSize());
 
     const Qt::WindowFlags flags = form.windowFlags();
