@@ -212,10 +212,18 @@ void TstPadDay::questionNeverTakesTheKeys_data()
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QByteArray>("notes");
     QTest::addColumn<int>("copies"); // the files' text kept beside the day
-    QTest::newRow("click: my text") << "keepTyped" << "tapefeffaceravant\n" << QByteArray("tapefeffaceravant\r\n") << 1;
-    QTest::newRow("click: the file") << "takeFile" << "d'ailleurs\n" << QByteArray("d'ailleurs\r\n") << 0;
-    QTest::newRow("Alt+F: the file") << "Alt+F" << "d'ailleurs\n" << QByteArray("d'ailleurs\r\n") << 0;
-    QTest::newRow("Alt+M: my text") << "Alt+M" << "tapefeffaceravant\n" << QByteArray("tapefeffaceravant\r\n") << 1;
+    QTest::newRow("click: my text") << "keepTyped"
+                                    << "tapefeffaceravant\n"
+                                    << QByteArray("tapefeffaceravant\r\n") << 1;
+    QTest::newRow("click: the file") << "takeFile"
+                                     << "d'ailleurs\n"
+                                     << QByteArray("d'ailleurs\r\n") << 0;
+    QTest::newRow("Alt+F: the file") << "Alt+F"
+                                     << "d'ailleurs\n"
+                                     << QByteArray("d'ailleurs\r\n") << 0;
+    QTest::newRow("Alt+M: my text") << "Alt+M"
+                                    << "tapefeffaceravant\n"
+                                    << QByteArray("tapefeffaceravant\r\n") << 1;
 }
 
 void TstPadDay::questionNeverTakesTheKeys()
@@ -261,7 +269,8 @@ void TstPadDay::otherVersionOnThePage_data()
     QTest::newRow("French, Ctrl+Z") << laFrench << QStringLiteral("Ce jour a une autre version.") << "Ctrl+Z";
     QTest::newRow("German, the bar's button")
         << laGerman << QStringLiteral("Dieser Tag hat eine andere Fassung.") << "undoTakeIn";
-    QTest::newRow("Spanish, Ctrl+Z") << laSpanish << QStringLiteral("Este día tiene otra versión.") << "Ctrl+Z";
+    QTest::newRow("Spanish, Ctrl+Z") << laSpanish << QStringLiteral("Este día tiene otra versión.")
+                                     << "Ctrl+Z";
 }
 
 void TstPadDay::otherVersionOnThePage()
