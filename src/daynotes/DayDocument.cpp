@@ -33,11 +33,17 @@ DayPage takeIn(const DayPage& page, const QList<OtherVersion>& others)
     DayPage merged = pageAsWritten(page);
     for (const OtherVersion& other : others) {
         if (other.which == DayFile::Notes) {
+            // The lines both versions start with are there already: only where they part is new.
+            qsizetype shared = 0;
+            while (shared < other.lines.size() && shared < merged.notes.size()
+                && other.lines.at(shared) == merged.notes.at(shared))
+                ++shared;
+            const QStringList added = other.lines.mid(shared);
             // Nothing new in it, or already taken in.
-            if (other.lines.isEmpty() || endsWith(merged.notes, other.lines))
+            if (added.isEmpty() || endsWith(merged.notes, added))
                 continue;
             merged.notes.append(kTakenInSeparator);
-            merged.notes.append(other.lines);
+            merged.notes.append(added);
             continue;
         }
         const QStringList hours = pageAsWritten({{}, other.lines}).hours;

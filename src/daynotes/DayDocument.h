@@ -27,8 +27,9 @@ struct OtherVersion {
 // The line put between the notes and the notes taken in from another version.
 inline const QString kTakenInSeparator = QString(24, u'-');
 
-// page with the other versions taken in: their notes below a separator line each (a version
-// whose notes the page already ends with adds nothing), their hour entries field by field
+// page with the other versions taken in: their notes below a separator line each, from the
+// first line where they part from the page's (a version whose new lines the page already ends
+// with adds nothing), their hour entries field by field
 // where they differ: an empty field takes the other's, two different texts are joined by " / ".
 DayPage takeIn(const DayPage& page, const QList<OtherVersion>& others);
 

@@ -620,6 +620,12 @@ void TstDayDocument::takeIn_data()
     QTest::newRow("already taken in: nothing added")
         << QStringList {"mine", sep, "theirs"} << QStringList {"theirs"} << QStringList {"", "", ""}
         << QStringList() << QStringList {"mine", sep, "theirs"} << QStringList {"", "", ""};
+    QTest::newRow("shared first lines are not repeated")
+        << QStringList {"commun", "mine"} << QStringList {"commun", "theirs"} << QStringList {"", "", ""}
+        << QStringList() << QStringList {"commun", "mine", sep, "theirs"} << QStringList {"", "", ""};
+    QTest::newRow("theirs is the start of mine: nothing added")
+        << QStringList {"commun", "mine"} << QStringList {"commun"} << QStringList {"", "", ""}
+        << QStringList() << QStringList {"commun", "mine"} << QStringList {"", "", ""};
     QTest::newRow("hours field by field")
         << QStringList {"n"} << QStringList() << QStringList {"réunion", "", "même"}
         << QStringList {"dentiste", "courses", "même"} << QStringList {"n"}
