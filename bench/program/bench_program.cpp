@@ -28,10 +28,10 @@
 
 namespace {
 
-constexpr int Rounds = 21;
-constexpr int SpanMs = 10000; // each wake-up count
+constexpr int kRounds = 21;
+constexpr int kSpanMs = 10000; // each wake-up count
 // Left alone this long, the program's text carets stop blinking (platform::CaretRest).
-constexpr int SettleMs = 11000;
+constexpr int kSettleMs = 11000;
 
 QByteArray runTool(const QStringList& arguments)
 {
@@ -227,7 +227,7 @@ Rates measureSpan(qint64 pid)
     const Activity before = activityOf(pid);
     QElapsedTimer span;
     span.start();
-    QThread::msleep(SpanMs);
+    QThread::msleep(kSpanMs);
     const Activity after = activityOf(pid);
     const double minutes = double(span.elapsed()) / 60000.0;
     return {(after.mainSwitches - before.mainSwitches) / minutes,
@@ -342,7 +342,7 @@ void BM_StartUpAgainstBareWindow(benchmark::State& state)
     const Surroundings where;
     std::vector<double> tavelMs, bareMs, tavelKiB, bareKiB, ratios, widgetsRatios;
     for (auto _ : state) {
-        for (int round = 0; round < Rounds; ++round) {
+        for (int round = 0; round < kRounds; ++round) {
             // Each round starts both, the one or the other first, so that neither always meets the
             // machine as the other left it.
             std::optional<std::pair<double, double>> bare, tavel, widgets;
@@ -476,7 +476,7 @@ void BM_WakeUpsAndFirstTurn(benchmark::State& state)
             state.SkipWithError("the main window did not appear");
             return;
         }
-        QThread::msleep(SettleMs);
+        QThread::msleep(kSettleMs);
         const Rates alone = measureSpan(process.processId());
 
         // "&Aide", "&A propos": the About window, modal, its animations running.
@@ -502,7 +502,7 @@ void BM_WakeUpsAndFirstTurn(benchmark::State& state)
         // "Cliquez ici" closes it; the program is back to its main window alone.
         runTool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::fromLatin1(about),
             QStringLiteral("157"), QStringLiteral("326"), QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(SettleMs);
+        QThread::msleep(kSettleMs);
         const Rates hidden = measureSpan(process.processId());
         const double peak = peakKiB(process.processId());
         stop(process);

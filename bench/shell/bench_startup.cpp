@@ -50,7 +50,7 @@ struct StartEnvironment {
     {
         QDir::setCurrent(dir.path());
         platform::setSettingsFilePathForTesting(dir.filePath(QStringLiteral("Tavel.ini")));
-        platform::setSoundHook([](const QString&, unsigned) {});
+        platform::setSoundHook([](const QString&) {});
     }
     ~StartEnvironment()
     {

@@ -30,7 +30,7 @@ class RaisedText : public QLabel {
     Q_PROPERTY(int RaisedTopDistance READ RaisedTopDistance WRITE setRaisedTopDistance)
     Q_PROPERTY(int RaisedBottomDistance READ RaisedBottomDistance WRITE setRaisedBottomDistance)
     // What the labels keep from the plain text label.
-    Q_PROPERTY(QString Caption READ text WRITE setText)
+    Q_PROPERTY(QString Caption READ text WRITE setCaption)
     Q_PROPERTY(QColor Color READ Color WRITE setColor)
     Q_PROPERTY(QColor FontColor READ FontColor WRITE setFontColor)
     Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
@@ -39,8 +39,9 @@ class RaisedText : public QLabel {
 public:
     static constexpr int kMaxDrawnChars = 255;
 
-    // The caption. Hides QLabel::setText: each label decides what a written caption shows.
-    void setText(const QString& caption) { captionWritten(caption); }
+    // The caption: each label decides what a written caption shows, so it is never written
+    // through QLabel::setText, which shows the text as it is.
+    void setCaption(const QString& caption) { captionWritten(caption); }
 
     // Reading Blink also drops the label back to its normal phase, without redrawing: the next
     // tick then shows the blink look again.
@@ -103,7 +104,7 @@ protected:
     // Sets the label's own text; false, and nothing happens, when it has that text already.
     bool showCaption(const QString& caption);
 
-    // A caption was written through setText.
+    // A caption was written through setCaption.
     virtual void captionWritten(const QString& caption) = 0;
     // The phase, or how the blink phase shows (BlinkTransparent), changed.
     virtual void phaseChanged() = 0;

@@ -1,23 +1,17 @@
 #include "controls/TBmpAnime.h"
 
+#include "controls/FrameList.h"
 #include "controls/TImageCtrl.h"
 #include "controls/TImageListAccess.h"
 #include "platform/core/Clock.h"
-#include "platform/core/Errors.h"
 #include "platform/core/StoredForm.h"
 #include "platform/gui/Cursors.h"
 
-#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
-#include <limits>
-#include <vector>
-
-using platform::StoredValue;
-using platform::StreamReadError;
 
 namespace {
 
@@ -31,32 +25,17 @@ void registerFrameClass()
     imageCtrlRegistered = true;
 }
 
-[[noreturn]] void invalidValue(const QByteArray& property)
-{
-    throw platform::propertyValueError(QString::fromLatin1(property));
-}
-
-int intValue(const platform::StoredProperty& p)
-{
-    if (!p.value.isInteger() || p.value.integer < std::numeric_limits<int>::min()
-        || p.value.integer > std::numeric_limits<int>::max())
-        invalidValue(p.name);
-    return static_cast<int>(p.value.integer);
-}
-
-bool boolValue(const platform::StoredProperty& p)
-{
-    if (!p.value.isBoolean())
-        invalidValue(p.name);
-    return p.value.type == platform::StoredValueType::True;
-}
-
 } // namespace
 
 TBmpAnime::TBmpAnime(QWidget* parent)
     : QWidget(parent)
-    , m_view(std::make_unique<TImageListAccess>(m_frames, *this))
+    , m_frames(std::make_unique<FrameList>(this))
+    , m_view(std::make_unique<TImageListAccess>(*m_frames))
 {
+    // Ticks owed so far are counted over the list as it was; afterwards the shown frame is
+    // fitted and the timer follows.
+    connect(m_frames.get(), &FrameList::aboutToChange, this, &TBmpAnime::catchUp);
+    connect(m_frames.get(), &FrameList::changed, this, &TBmpAnime::framesChanged);
     resize(150, 150);
     // The erase step paints nothing: what lies outside the frame keeps its pixels.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -70,8 +49,12 @@ TBmpAnime::TBmpAnime(QWidget* parent)
 TBmpAnime::~TBmpAnime()
 {
     m_view.reset();
-    const QList<TImageCtrl*> frames = std::exchange(m_frames, {});
-    qDeleteAll(frames);
+    m_frames.reset();
+}
+
+const QList<TImageCtrl*>& TBmpAnime::frames() const
+{
+    return m_frames->frames();
 }
 
 bool TBmpAnime::Active()
@@ -129,11 +112,12 @@ void TBmpAnime::tick()
 
 bool TBmpAnime::ticksWhileHidden() const
 {
-    if (!m_autoSize || m_frames.isEmpty())
+    const QList<TImageCtrl*>& all = frames();
+    if (!m_autoSize || all.isEmpty())
         return false;
-    const QSize first = m_frames.first()->Bmp().size();
-    return std::any_of(m_frames.cbegin(), m_frames.cend(),
-        [&first](const TImageCtrl* f) { return f->Bmp().size() != first; });
+    const QSize first = all.first()->Bmp().size();
+    return std::any_of(
+        all.cbegin(), all.cend(), [&first](const TImageCtrl* f) { return f->Bmp().size() != first; });
 }
 
 // The ticks a stopped timer would have delivered since the phase started.
@@ -147,7 +131,7 @@ qint64 TBmpAnime::ticksOwed() const
 // Where that many steps lead from the index: frames deleted behind it wrap to 0 first.
 int TBmpAnime::indexAfter(qint64 ticks) const
 {
-    const qint64 count = m_frames.size();
+    const qint64 count = m_frames->count();
     if (ticks == 0)
         return m_index;
     if (count == 0)
@@ -234,7 +218,7 @@ void TBmpAnime::step()
 
 void TBmpAnime::advance()
 {
-    showFrame(m_index < m_frames.size() - 1 ? m_index + 1 : 0);
+    showFrame(m_index < m_frames->count() - 1 ? m_index + 1 : 0);
 }
 
 void TBmpAnime::showFrame(int index)
@@ -252,24 +236,9 @@ void TBmpAnime::framesChanged()
 // Frames deleted behind the index leave nothing shown, so nothing to fit until the index wraps.
 void TBmpAnime::fitToFrame()
 {
-    if (!m_autoSize || m_index >= m_frames.size())
+    if (!m_autoSize || m_index >= m_frames->count())
         return;
-    resize(m_frames[m_index]->Bmp().size());
-}
-
-TImageCtrl* TBmpAnime::newFrame(const QString& caption)
-{
-    auto* frame = new TImageCtrl;
-    frame->setCaption(caption);
-    adoptFrame(frame);
-    return frame;
-}
-
-void TBmpAnime::adoptFrame(TImageCtrl* frame)
-{
-    frame->setParent(this);
-    // Any frame's new bitmap may be the shown one's.
-    connect(frame, &TImageCtrl::bmpChanged, this, &TBmpAnime::framesChanged);
+    resize(m_frames->at(m_index)->Bmp().size());
 }
 
 QRect TBmpAnime::destinationFor(const QSize& bitmap) const
@@ -284,7 +253,7 @@ QRect TBmpAnime::destinationFor(const QSize& bitmap) const
 void TBmpAnime::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (m_frames.isEmpty()) {
+    if (m_frames->count() == 0) {
         painter.setPen(QPen(Qt::black, 0));
         painter.setBrush(Qt::white);
         painter.drawRect(0, 0, width() - 1, height() - 1);
@@ -292,9 +261,9 @@ void TBmpAnime::paintEvent(QPaintEvent*)
     }
     // Frames deleted behind the index: nothing to show until the next tick wraps to 0.
     const int index = currentFrameIndex();
-    if (index >= m_frames.size())
+    if (index >= m_frames->count())
         return;
-    const QImage bmp = m_frames[index]->Bmp();
+    const QImage bmp = m_frames->at(index)->Bmp();
     if (bmp.isNull())
         return;
     painter.drawImage(destinationFor(bmp.size()), bmp);
@@ -315,111 +284,4 @@ void TBmpAnime::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (m_clicks.doubleClick(*event) && OnDblClick)
         OnDblClick(this);
-}
-
-// -- stored form --
-
-void TBmpAnime::writeState(platform::StoredFormWriter& writer)
-{
-    writer.beginObject("TBmpAnime", objectName().toLatin1());
-    writer.writeProperty("Left", StoredValue::fromInteger(x()));
-    writer.writeProperty("Top", StoredValue::fromInteger(y()));
-    writer.writeProperty("Width", StoredValue::fromInteger(width()));
-    writer.writeProperty("Height", StoredValue::fromInteger(height()));
-    if (m_cursorNumber != 0)
-        writer.writeProperty("Cursor", StoredValue::fromInteger(m_cursorNumber));
-    writer.writeProperty("Active", StoredValue::fromBool(Active()));
-    writer.writeProperty("AnimationSpeed", StoredValue::fromInteger(AnimationSpeed()));
-    writer.writeProperty("AutoSize", StoredValue::fromBool(AutoSize()));
-    writer.writeProperty("Center", StoredValue::fromBool(Center()));
-    writer.writeProperty("Stretch", StoredValue::fromBool(Stretch()));
-    writer.endList();
-    writeChildren(writer);
-    writer.endList();
-}
-
-void TBmpAnime::writeChildren(platform::StoredFormWriter& writer) const
-{
-    for (const TImageCtrl* frame : m_frames)
-        frame->writeState(writer);
-}
-
-void TBmpAnime::readState(const platform::StoredObject& entry)
-{
-    std::vector<std::function<void()>> writes;
-    for (const platform::StoredProperty& p : entry.properties) {
-        if (p.name == "Left") {
-            writes.push_back([this, v = intValue(p)] { move(v, y()); });
-        } else if (p.name == "Top") {
-            writes.push_back([this, v = intValue(p)] { move(x(), v); });
-        } else if (p.name == "Width") {
-            writes.push_back([this, v = intValue(p)] { resize(v, height()); });
-        } else if (p.name == "Height") {
-            writes.push_back([this, v = intValue(p)] { resize(width(), v); });
-        } else if (p.name == "Cursor") {
-            writes.push_back([this, v = intValue(p)] { setCursorNumber(v); });
-        } else if (p.name == "Active") {
-            writes.push_back([this, v = boolValue(p)] { setActive(v); });
-        } else if (p.name == "AnimationSpeed") {
-            writes.push_back([this, v = intValue(p)] { setAnimationSpeed(v); });
-        } else if (p.name == "AutoSize") {
-            writes.push_back([this, v = boolValue(p)] { setAutoSize(v); });
-        } else if (p.name == "Center") {
-            writes.push_back([this, v = boolValue(p)] { setCenter(v); });
-        } else if (p.name == "Stretch") {
-            writes.push_back([this, v = boolValue(p)] { setStretch(v); });
-        } else {
-            throw platform::unknownPropertyError(QString::fromLatin1(p.name));
-        }
-    }
-
-    std::vector<std::unique_ptr<TImageCtrl>> loaded;
-    for (const platform::StoredObject& child : entry.children) {
-        std::unique_ptr<QObject> object(platform::createStoredObject(child.className, nullptr));
-        auto* frame = qobject_cast<TImageCtrl*>(object.get());
-        if (!frame)
-            throw StreamReadError(QStringLiteral("Un enfant de classe %1 n'est pas une image")
-                                      .arg(QString::fromLatin1(child.className)));
-        object.release();
-        loaded.emplace_back(frame);
-        frame->readState(child);
-    }
-
-    // Everything read: the old frames go, then the stored values apply in stored order.
-    m_view->Clear();
-    for (const auto& write : writes)
-        write();
-    for (auto& frame : loaded) {
-        adoptFrame(frame.get());
-        m_frames.append(frame.release());
-    }
-    showFrame(0);
-    framesChanged();
-}
-
-QByteArray TBmpAnime::saveToStoredForm()
-{
-    platform::StoredFormWriter writer;
-    writer.writeSignature();
-    writeState(writer);
-    return writer.data();
-}
-
-void TBmpAnime::loadFromStoredForm(const QByteArray& form)
-{
-    const platform::StoredObject root = platform::readStoredForm(form);
-    if (root.className != "TBmpAnime")
-        throw StreamReadError(
-            QStringLiteral("Classe %1 inattendue").arg(QString::fromLatin1(root.className)));
-    readState(root);
-    if (!root.name.isEmpty())
-        setObjectName(QString::fromLatin1(root.name));
-}
-
-void TBmpAnime::loadFromFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw platform::fileOpenError(path);
-    loadFromStoredForm(file.readAll());
 }

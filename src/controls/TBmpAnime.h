@@ -9,19 +9,16 @@
 #include <functional>
 #include <memory>
 
+class FrameList;
 class QTimer;
 class TImageCtrl;
 class TImageListAccess;
 
-namespace platform {
-class StoredFormWriter;
-struct StoredObject;
-} // namespace platform
-
 // A looping frame animation: an ordered list of TImageCtrl frames, one shown at a time, the
-// next one on every tick of a periodic timer. The frames travel with the control's stored form
-// as its child entries. With AutoSize the control takes the size of the shown frame whenever
-// that frame, its bitmap or the list changes; the paint only draws.
+// next one on every tick of a periodic timer. The frames are the FrameList's, which tells the
+// control before and after every change; their stored form is AnimationForm's. With AutoSize
+// the control takes the size of the shown frame whenever that frame, its bitmap or the list
+// changes; the paint only draws.
 // The timer runs only while the control is visible: a hidden control's frame index is worked out
 // from the time gone by when it is read or shown again, so it reads as if the timer had ticked.
 class TBmpAnime : public QWidget {
@@ -50,12 +47,14 @@ public:
     void setStretch(bool stretch);
 
     TImageListAccess* ImageList() const { return m_view.get(); }
+    // The frames themselves: every edit through it is announced to the control.
+    FrameList& frameList() { return *m_frames; }
     // Replaces every frame by one empty frame per caption, then repaints.
     void setImageList(const QStringList& captions);
     QStringList imageListCaptions() const;
 
     int currentFrameIndex() const { return indexAfter(ticksOwed()); }
-    const QList<TImageCtrl*>& frames() const { return m_frames; }
+    const QList<TImageCtrl*>& frames() const;
 
     // Pointer shape by its number in the platform's cursor table; the number is stored again.
     int cursorNumber() const { return m_cursorNumber; }
@@ -63,19 +62,6 @@ public:
 
     std::function<void(QObject* Sender)> OnClick;
     std::function<void(QObject* Sender)> OnDblClick;
-
-    // The storing hook: the control's whole entry, its frames as children in list order.
-    void writeState(platform::StoredFormWriter& writer);
-    void writeChildren(platform::StoredFormWriter& writer) const;
-    // The loading hook: replaces properties and frames with those of the entry. Everything is
-    // checked before anything changes, so a malformed entry (platform::StreamReadError) leaves
-    // the control as it was.
-    void readState(const platform::StoredObject& entry);
-
-    // A whole stored form holding one animation entry, as a resource or file.
-    QByteArray saveToStoredForm();
-    void loadFromStoredForm(const QByteArray& form);
-    void loadFromFile(const QString& path); // FileOpenError when unreadable
 
     void step(); // one timer tick: next frame, then a repaint request
 
@@ -88,14 +74,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    friend class TImageListAccess; // creates frames, and keeps the index and the size after changes
-
     void advance();
     void showFrame(int index);
     void fitToFrame();
     void framesChanged();
-    TImageCtrl* newFrame(const QString& caption);
-    void adoptFrame(TImageCtrl* frame);
     void restartTimer();
     void updateTimer(bool visible);
     void tick();
@@ -106,7 +88,7 @@ private:
     void catchUp();
     QRect destinationFor(const QSize& bitmap) const;
 
-    QList<TImageCtrl*> m_frames;
+    std::unique_ptr<FrameList> m_frames;
     std::unique_ptr<TImageListAccess> m_view;
     int m_index = 0; // as of m_phaseStart
     qint64 m_phaseStart = 0; // steady time of the last tick, real or owed

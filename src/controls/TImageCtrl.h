@@ -4,11 +4,6 @@
 #include <QObject>
 #include <QString>
 
-namespace platform {
-class StoredFormWriter;
-struct StoredObject;
-} // namespace platform
-
 // One frame of a TBmpAnime: a caption and a bitmap. It is owned by the animation and parented
 // to it, but is never laid out or drawn by itself, so its position and size stay 0.
 class TImageCtrl : public QObject {
@@ -33,16 +28,6 @@ public:
     int Top() const { return 0; }
     int Width() const { return 0; }
     int Height() const { return 0; }
-
-    // The frame's own entry: unnamed, Left/Top/Width/Height 0, Caption, Bmp.Data, no children.
-    void writeState(platform::StoredFormWriter& writer) const;
-    // Reads Caption and Bmp.Data from a frame entry; anything malformed fails with
-    // platform::StreamReadError and leaves the frame as it was.
-    void readState(const platform::StoredObject& entry);
-
-    // Bmp.Data: a 32-bit size N, then an N-byte BMP file (N = 0 for an empty bitmap).
-    static QByteArray encodeBitmapData(const QImage& bmp);
-    static QImage decodeBitmapData(const QByteArray& data);
 
 signals:
     // The owning animation may have to take the new size; it redraws at its next step.

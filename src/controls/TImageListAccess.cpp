@@ -1,43 +1,42 @@
 #include "controls/TImageListAccess.h"
 
-#include "controls/TBmpAnime.h"
+#include "controls/FrameList.h"
 #include "controls/TImageCtrl.h"
 #include "platform/core/Errors.h"
 #include "platform/core/TextLines.h"
 
-TImageListAccess::TImageListAccess(QList<TImageCtrl*>& frames, TBmpAnime& owner)
+TImageListAccess::TImageListAccess(FrameList& frames)
     : m_frames(frames)
-    , m_owner(owner)
 {
 }
 
 void TImageListAccess::checkIndex(int i) const
 {
-    if (i < 0 || i >= m_frames.size())
+    if (i < 0 || i >= m_frames.count())
         throw platform::listIndexError(i);
 }
 
 int TImageListAccess::Count() const
 {
-    return static_cast<int>(m_frames.size());
+    return m_frames.count();
 }
 
 QString TImageListAccess::Strings(int i) const
 {
     checkIndex(i);
-    return m_frames[i]->Caption();
+    return m_frames.at(i)->Caption();
 }
 
 void TImageListAccess::setStrings(int i, const QString& caption)
 {
     checkIndex(i);
-    m_frames[i]->setCaption(caption);
+    m_frames.at(i)->setCaption(caption);
 }
 
 TImageCtrl* TImageListAccess::Objects(int i) const
 {
     checkIndex(i);
-    return m_frames[i];
+    return m_frames.at(i);
 }
 
 void TImageListAccess::setObjects(int i, TImageCtrl*)
@@ -47,11 +46,9 @@ void TImageListAccess::setObjects(int i, TImageCtrl*)
 
 void TImageListAccess::Insert(int i, const QString& caption)
 {
-    if (i < 0 || i > m_frames.size())
+    if (i < 0 || i > m_frames.count())
         throw platform::listIndexError(i);
-    m_owner.catchUp(); // ticks owed so far counted over the old list
-    m_frames.insert(i, m_owner.newFrame(caption));
-    m_owner.framesChanged();
+    m_frames.insertNew(i, caption);
 }
 
 int TImageListAccess::Add(const QString& caption)
@@ -64,18 +61,12 @@ int TImageListAccess::Add(const QString& caption)
 void TImageListAccess::Delete(int i)
 {
     checkIndex(i);
-    m_owner.catchUp();
-    delete m_frames.takeAt(i);
-    m_owner.framesChanged();
+    m_frames.removeAt(i);
 }
 
 void TImageListAccess::Clear()
 {
-    m_owner.catchUp();
-    for (TImageCtrl* frame : std::as_const(m_frames))
-        delete frame;
     m_frames.clear();
-    m_owner.framesChanged();
 }
 
 void TImageListAccess::Move(int i, int j)
@@ -84,23 +75,24 @@ void TImageListAccess::Move(int i, int j)
     checkIndex(j);
     if (i == j)
         return;
-    m_frames.swapItemsAt(i, j);
-    m_owner.framesChanged();
+    m_frames.swap(i, j);
 }
 
 void TImageListAccess::Exchange(int i, int j)
 {
     checkIndex(i);
     checkIndex(j);
-    const QString caption = m_frames[i]->Caption();
-    m_frames[i]->setCaption(m_frames[j]->Caption());
-    m_frames[j]->setCaption(caption);
+    TImageCtrl* first = m_frames.at(i);
+    TImageCtrl* second = m_frames.at(j);
+    const QString caption = first->Caption();
+    first->setCaption(second->Caption());
+    second->setCaption(caption);
 }
 
 int TImageListAccess::IndexOf(const QString& caption) const
 {
-    for (int i = 0; i < m_frames.size(); ++i) {
-        if (m_frames[i]->Caption().compare(caption, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_frames.count(); ++i) {
+        if (m_frames.at(i)->Caption().compare(caption, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -116,8 +108,8 @@ void TImageListAccess::Assign(const QStringList& captions)
 QStringList TImageListAccess::toStringList() const
 {
     QStringList captions;
-    captions.reserve(m_frames.size());
-    for (const TImageCtrl* frame : m_frames)
+    captions.reserve(m_frames.count());
+    for (const TImageCtrl* frame : m_frames.frames())
         captions.append(frame->Caption());
     return captions;
 }
@@ -125,7 +117,7 @@ QStringList TImageListAccess::toStringList() const
 QString TImageListAccess::Text() const
 {
     QString text;
-    for (const TImageCtrl* frame : m_frames)
+    for (const TImageCtrl* frame : m_frames.frames())
         text += frame->Caption() + QStringLiteral("\r\n");
     return text;
 }

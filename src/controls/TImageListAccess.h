@@ -4,16 +4,16 @@
 #include <QString>
 #include <QStringList>
 
-class TBmpAnime;
+class FrameList;
 class TImageCtrl;
 
 // The frames of a TBmpAnime seen as a list of captions, for tools that edit frames by name.
-// A view: it owns neither the list nor the frames. An index outside the list fails with
-// platform::ListIndexError and changes nothing. No operation repaints the control; each tells it
-// that its frames changed, so that a self-sizing control fits the frame it now shows.
+// A view: it owns neither the list nor the frames, and edits them only through the list, which
+// tells the animation. An index outside the list fails with platform::ListIndexError and changes
+// nothing. No operation repaints the control.
 class TImageListAccess {
 public:
-    TImageListAccess(QList<TImageCtrl*>& frames, TBmpAnime& owner);
+    explicit TImageListAccess(FrameList& frames);
 
     int Count() const;
     QString Strings(int i) const;
@@ -37,6 +37,5 @@ public:
 private:
     void checkIndex(int i) const;
 
-    QList<TImageCtrl*>& m_frames;
-    TBmpAnime& m_owner;
+    FrameList& m_frames;
 };

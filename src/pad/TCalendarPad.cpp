@@ -562,7 +562,7 @@ void TCalendarPad::turnPage(PadAction action)
     setDate(newDate);
     // The paper sound plays even when OnChange refused the new day.
     if (self && m_soundEffect)
-        platform::playSound(m_soundFileName, platform::SoundAsync);
+        platform::playSound(m_soundFileName);
 }
 
 void TCalendarPad::mouseDoubleClickEvent(QMouseEvent* event)

@@ -65,7 +65,7 @@ void TMonthGrid::setDayMarks(DayMarks marks)
 QString TMonthGrid::columnHeading(int column)
 {
     // The name lists count 1 = Sunday; the grid starts on Monday.
-    return platform::dateName(platform::NameList::ShortDay, (column + 1) % Columns + 1);
+    return platform::dateName(platform::NameList::ShortDay, (column + 1) % kColumns + 1);
 }
 
 int TMonthGrid::firstColumn() const
@@ -76,9 +76,9 @@ int TMonthGrid::firstColumn() const
 QRect TMonthGrid::cellRect(int row, int column) const
 {
     // Spread the remainder pixels over the cells so the grid fills the widget exactly.
-    const int rows = WeekRows + 1;
-    const int left = column * width() / Columns;
-    const int right = (column + 1) * width() / Columns;
+    const int rows = kWeekRows + 1;
+    const int left = column * width() / kColumns;
+    const int right = (column + 1) * width() / kColumns;
     const int top = row * height() / rows;
     const int bottom = (row + 1) * height() / rows;
     return QRect(left, top, right - left, bottom - top);
@@ -89,7 +89,7 @@ QRect TMonthGrid::dayRect(int day) const
     if (day < 1 || day > monthLength(m_year, m_month))
         return {};
     const int index = firstColumn() + day - 1;
-    return cellRect(1 + index / Columns, index % Columns);
+    return cellRect(1 + index / kColumns, index % kColumns);
 }
 
 int TMonthGrid::dayAt(const QPoint& point) const
@@ -111,7 +111,7 @@ void TMonthGrid::paintEvent(QPaintEvent*)
 
 void TMonthGrid::paintHeading(QPainter& painter) const
 {
-    for (int column = 0; column < Columns; ++column) {
+    for (int column = 0; column < kColumns; ++column) {
         const QRect cell = cellRect(0, column);
         painter.fillRect(cell, palette().color(QPalette::Button));
         painter.setPen(palette().color(QPalette::Mid));
@@ -166,10 +166,10 @@ void TMonthGrid::keyPressEvent(QKeyEvent* event)
         target = m_day + 1;
         break;
     case Qt::Key_Up:
-        target = m_day - Columns;
+        target = m_day - kColumns;
         break;
     case Qt::Key_Down:
-        target = m_day + Columns;
+        target = m_day + kColumns;
         break;
     case Qt::Key_Home:
         target = 1;

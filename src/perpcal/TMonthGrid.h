@@ -20,8 +20,8 @@ class TMonthGrid : public QWidget {
     Q_PROPERTY(int Day READ day WRITE setDay)
 
 public:
-    static constexpr int Columns = 7;
-    static constexpr int WeekRows = 6;
+    static constexpr int kColumns = 7;
+    static constexpr int kWeekRows = 6;
 
     explicit TMonthGrid(QWidget* parent = nullptr);
 

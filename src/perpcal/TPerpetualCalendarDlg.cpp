@@ -6,11 +6,11 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
+#include "platform/core/RegularFile.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/WindowFrame.h"
 
-#include <QFile>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 
@@ -18,15 +18,18 @@
 
 namespace {
 
-constexpr int ListItemHeight = 16;
+constexpr int kListItemHeight = 16;
 
 // A glyph with its grey twin for the disabled state; a missing picture leaves the button bare.
 QIcon buttonGlyph(const QString& normal, const QString& disabled)
 {
     QIcon icon;
-    if (QFile::exists(normal))
+    const auto present = [](const QString& path) {
+        return platform::entryKind(path, platform::Links::Follow) == platform::EntryKind::Regular;
+    };
+    if (present(normal))
         icon.addFile(normal, QSize(), QIcon::Normal);
-    if (QFile::exists(disabled))
+    if (present(disabled))
         icon.addFile(disabled, QSize(), QIcon::Disabled);
     return icon;
 }
@@ -36,7 +39,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), ListItemHeight};
+        return {QStyledItemDelegate::sizeHint(option, index).width(), kListItemHeight};
     }
 };
 

@@ -7,7 +7,7 @@
 TYearSpinEdit::TYearSpinEdit(QWidget* parent)
     : QAbstractSpinBox(parent)
 {
-    lineEdit()->setMaxLength(MaxDigits);
+    lineEdit()->setMaxLength(kMaxDigits);
     lineEdit()->setText(QString::number(m_minimum));
     connect(lineEdit(), &QLineEdit::textChanged, this, &TYearSpinEdit::textChanged);
 }
@@ -40,7 +40,7 @@ void TYearSpinEdit::enforceRange()
 
 QValidator::State TYearSpinEdit::validate(QString& input, int&) const
 {
-    if (input.size() > MaxDigits)
+    if (input.size() > kMaxDigits)
         return QValidator::Invalid;
     for (const QChar c : input) {
         if (c < u'0' || c > u'9')

@@ -11,7 +11,7 @@ class TYearSpinEdit : public QAbstractSpinBox {
     Q_OBJECT
 
 public:
-    static constexpr int MaxDigits = 4;
+    static constexpr int kMaxDigits = 4;
 
     explicit TYearSpinEdit(QWidget* parent = nullptr);
 

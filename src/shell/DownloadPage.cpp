@@ -15,7 +15,7 @@ void openDownloadPage()
         platform::Pick::First, platform::Pick::Second);
     if (pick != platform::Pick::First)
         return;
-    platform::openWebPage(DownloadAddress);
+    platform::openWebPage(kDownloadAddress);
 }
 
 } // namespace shell

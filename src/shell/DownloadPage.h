@@ -7,7 +7,7 @@
 namespace shell {
 
 // Without a scheme: the platform's shell adds one when it hands the address to the browser.
-inline const QString DownloadAddress = QStringLiteral("www.tavel99.example/telechargement.html");
+inline const QString kDownloadAddress = QStringLiteral("www.tavel99.example/telechargement.html");
 
 // Asks "Confirmation" (OK / Annuler, Escape cancels); on OK opens the page, outcome ignored.
 void openDownloadPage();

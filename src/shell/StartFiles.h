@@ -5,8 +5,8 @@
 // The files the shell names: they lie in the start directory, beside the day-note files.
 namespace shell {
 
-inline const QString HelpFileName = QStringLiteral("DOCFR.HLP");
-inline const QString SoundFileName = QStringLiteral("paper.wav");
-inline const QString CatalogueProgram = QStringLiteral("korvane.exe");
+inline const QString kHelpFileName = QStringLiteral("DOCFR.HLP");
+inline const QString kSoundFileName = QStringLiteral("paper.wav");
+inline const QString kCatalogueProgram = QStringLiteral("korvane.exe");
 
 } // namespace shell

@@ -13,6 +13,7 @@
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowFrame.h"
 #include "shell/DownloadPage.h"
+#include "shell/ProgramFacts.h"
 #include "shell/StartFiles.h"
 #include "shell/Tapropos.h"
 #include "shell/UnsavedDayQuestion.h"
@@ -103,8 +104,9 @@ void TForm1::FormCreate(QObject*)
         if (!m_startDirectory.endsWith(QLatin1Char('/')))
             m_startDirectory += QLatin1Char('/');
         CP->setDirectory(m_startDirectory);
-        platform::setHelpFile(m_startDirectory + shell::HelpFileName);
-        CP->setSoundFileName(m_startDirectory + shell::SoundFileName);
+        platform::setHelpFile(m_startDirectory + shell::kHelpFileName);
+        platform::setHelpWindowTitle(shell::kHelpWindowTitle);
+        CP->setSoundFileName(m_startDirectory + shell::kSoundFileName);
     });
 }
 
@@ -232,7 +234,26 @@ void TForm1::endOnSignal(int signalNumber)
         return;
     m_endingOnSignal = true;
     // Nobody is there to answer a box: failures go to the log, and the exit status tells.
-    int status = 0;
+    const int status = saveWithoutAsking(QStringLiteral("Signal %1").arg(signalNumber)) ? 0 : 1;
+    m_closeApproved = true;
+    // Ends every loop, a box's or dialog's included; no close sequence runs, so no About window.
+    // A box up before the main loop started (a failed load at show) is such a loop: the main
+    // loop then starts afresh, and the queued exit ends it.
+    QCoreApplication::exit(status);
+    QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
+}
+
+void TForm1::saveOnAbruptEnd()
+{
+    if (m_endingOnSignal)
+        return;
+    m_endingOnSignal = true;
+    saveWithoutAsking(QStringLiteral("The display is gone"));
+}
+
+bool TForm1::saveWithoutAsking(const QString& occasion)
+{
+    bool daySaved = true;
     try {
         // Unchanged editors are already on disk, and before the first load they are empty: saving
         // them then would wipe the day's notes. A question left unanswered, or files changed
@@ -240,23 +261,18 @@ void TForm1::endOnSignal(int signalNumber)
         if (CP->hasUnsavedEdits())
             CP->SaveDay();
     } catch (const platform::Error& error) {
-        status = 1;
-        qCWarning(platform::lcTavel).nospace()
-            << "Signal " << signalNumber << ": the day is not saved: " << error.message();
+        daySaved = false;
+        qCWarning(platform::lcTavel).noquote().nospace()
+            << occasion << ": the day is not saved: " << error.message();
     }
     try {
         if (m_about)
             m_about->saveSetting();
     } catch (const platform::Error& error) {
-        qCWarning(platform::lcTavel).nospace()
-            << "Signal " << signalNumber << ": the setting is not saved: " << error.message();
+        qCWarning(platform::lcTavel).noquote().nospace()
+            << occasion << ": the setting is not saved: " << error.message();
     }
-    m_closeApproved = true;
-    // Ends every loop, a box's or dialog's included; no close sequence runs, so no About window.
-    // A box up before the main loop started (a failed load at show) is such a loop: the main
-    // loop then starts afresh, and the queued exit ends it.
-    QCoreApplication::exit(status);
-    QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
+    return daySaved;
 }
 
 void TForm1::File1Click(QObject*)
@@ -266,7 +282,7 @@ void TForm1::File1Click(QObject*)
 
 void TForm1::Documentation1Click(QObject*)
 {
-    platform::reportErrors([this] { platform::showHelpTopic(HelpContext, this); });
+    platform::reportErrors([this] { platform::showHelpTopic(kHelpContext, this); });
 }
 
 void TForm1::Apropos1Click(QObject*)
@@ -284,5 +300,5 @@ void TForm1::Sitewebtlchargement1Click(QObject*)
 
 void TForm1::Autreslogiciels1Click(QObject*)
 {
-    platform::reportErrors([this] { platform::startProgram(m_startDirectory + shell::CatalogueProgram); });
+    platform::reportErrors([this] { platform::startProgram(m_startDirectory + shell::kCatalogueProgram); });
 }

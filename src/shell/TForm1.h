@@ -22,7 +22,7 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    static constexpr int HelpContext = 1;
+    static constexpr int kHelpContext = 1;
 
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
@@ -51,6 +51,9 @@ public:
     // A termination signal: the day and the setting are saved, then the program ends without
     // the About window, with 0, or with 1 when the day could not be saved.
     void endOnSignal(int signalNumber);
+    // The process ends without the event loop (the display's connection broke): the day and the
+    // setting are saved as on a termination signal. Nothing here needs the display.
+    void saveOnAbruptEnd();
 
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
@@ -72,6 +75,8 @@ private:
     bool runCloseSequence(AboutAtExit aboutAtExit, QSessionManager* session = nullptr);
     bool saveDayBeforeClosing(QSessionManager* session);
     void commitData(QSessionManager& manager);
+    // Saves without asking anyone; failures go to the log. False when the day was not saved.
+    bool saveWithoutAsking(const QString& occasion);
 
     std::unique_ptr<Ui::TForm1> m_ui;
     QString m_startDirectory;

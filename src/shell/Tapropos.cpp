@@ -1,5 +1,6 @@
 #include "shell/Tapropos.h"
 
+#include "controls/AnimationForm.h"
 #include "controls/TBmpAnime.h"
 #include "controls/TMagicLabel.h"
 #include "controls/TSpecialLabel.h"
@@ -11,6 +12,7 @@
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowFrame.h"
 #include "shell/DownloadPage.h"
+#include "shell/ProgramFacts.h"
 #include "shell/StartFiles.h"
 
 #include <QCheckBox>
@@ -18,11 +20,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-const QString Tapropos::SettingsSection = QStringLiteral("Propriétés");
-const QString Tapropos::SettingsKey = QStringLiteral("apropos");
-const QString Tapropos::MakerLine = QStringLiteral("Un logiciel de l'Atelier Tavel");
-const QString Tapropos::ContactAddress = QStringLiteral("contact@tavel99.example");
-const QString Tapropos::FreeUseLine
+const QString Tapropos::kSettingsSection = QStringLiteral("Propriétés");
+const QString Tapropos::kSettingsKey = QStringLiteral("apropos");
+const QString Tapropos::kMakerLine = QStringLiteral("Un logiciel de l'Atelier Tavel");
+const QString Tapropos::kContactAddress = QStringLiteral("contact@tavel99.example");
+const QString Tapropos::kFreeUseLine
     = QStringLiteral("Ce logiciel est gratuit : vous pouvez l'utiliser et le donner librement.");
 
 Tapropos::Tapropos(QWidget* parent, Contents contents)
@@ -33,7 +35,7 @@ Tapropos::Tapropos(QWidget* parent, Contents contents)
     // The frame around the client area is the window manager's; the classic frame of 322 x 408
     // left this much inside. Fixed, as the controls stand at fixed places: a window manager then
     // offers no maximise button.
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(kClientWidth, kClientHeight);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
@@ -68,10 +70,10 @@ namespace {
 using platform::fontOf;
 using platform::FontWeight;
 
-const QColor Black(0, 0, 0);
-const QColor Blue(0, 0, 0xFF);
-const QColor Red(0xFF, 0, 0);
-const QColor Silver(0xC0, 0xC0, 0xC0);
+const QColor kBlack(0, 0, 0);
+const QColor kBlue(0, 0, 0xFF);
+const QColor kRed(0xFF, 0, 0);
+const QColor kSilver(0xC0, 0xC0, 0xC0);
 
 // What the seven raised labels share: no blinking, no highlight, a silver shadow.
 void raise(RaisedText* label, const QRect& bounds, const QString& caption, const QFont& font,
@@ -82,10 +84,10 @@ void raise(RaisedText* label, const QRect& bounds, const QString& caption, const
     label->setFontColor(colour);
     label->setRaisedTop(false);
     label->setRaisedBottom(true);
-    label->setRaisedBottomColor(Silver);
+    label->setRaisedBottomColor(kSilver);
     label->setRaisedBottomDistance(shadowDistance);
     label->setBlink(false);
-    label->setText(caption);
+    label->setCaption(caption);
 }
 
 TMagicLabel* magicLabel(QWidget* parent, const char* name, const QRect& bounds, const QString& caption,
@@ -114,7 +116,7 @@ TBmpAnime* animation(QWidget* parent, const QString& frames)
 {
     auto* anime = new TBmpAnime(parent);
     // A damaged resource leaves an empty animation; the window still works.
-    platform::reportErrors([anime, &frames] { anime->loadFromFile(frames); });
+    platform::reportErrors([anime, &frames] { animationform::loadFile(*anime, frames); });
     anime->setCursor(platform::cursorFor(anime->cursorNumber()));
     return anime;
 }
@@ -126,23 +128,23 @@ void Tapropos::buildControls()
     const QCursor hand = platform::cursorFor(platform::crTopHand);
 
     MagicLabel2 = magicLabel(
-        this, "MagicLabel2", {30, 92, 254, 48}, FreeUseLine, fontOf(QStringLiteral("Arial"), 13), Black);
+        this, "MagicLabel2", {30, 92, 254, 48}, kFreeUseLine, fontOf(QStringLiteral("Arial"), 13), kBlack);
     MagicLabel2->setTransparent(true);
 
     MagicLabel1 = magicLabel(this, "MagicLabel1", {45, 200, 111, 51},
-        QStringLiteral("Site web téléchargement"), fontOf(QStringLiteral("Comic Sans MS"), 16), Black);
+        QStringLiteral("Site web téléchargement"), fontOf(QStringLiteral("Comic Sans MS"), 16), kBlack);
     MagicLabel1->setCursor(hand);
     connect(MagicLabel1, &RaisedText::clicked, this, [this] { BmpAnime2Click(MagicLabel1); });
 
     MagicLabel3 = magicLabel(this, "MagicLabel3", {180, 200, 71, 51}, QStringLiteral("Autres logiciels"),
-        fontOf(QStringLiteral("Comic Sans MS"), 16), Black);
+        fontOf(QStringLiteral("Comic Sans MS"), 16), kBlack);
     MagicLabel3->setCursor(hand);
     connect(MagicLabel3, &RaisedText::clicked, this, [this] { BmpAnime17Click(MagicLabel3); });
 
-    MagicLabel4 = magicLabel(this, "MagicLabel4", {54, 275, 206, 26}, ContactAddress,
-        fontOf(QStringLiteral("Arial"), 16, FontWeight::Bold), Blue);
+    MagicLabel4 = magicLabel(this, "MagicLabel4", {54, 275, 206, 26}, kContactAddress,
+        fontOf(QStringLiteral("Arial"), 16, FontWeight::Bold), kBlue);
     MagicLabel5 = magicLabel(this, "MagicLabel5", {54, 260, 206, 21},
-        QStringLiteral("Si vous avez des questions"), fontOf(QStringLiteral("Arial"), 13), Black);
+        QStringLiteral("Si vous avez des questions"), fontOf(QStringLiteral("Arial"), 13), kBlack);
     MagicLabel5->setTransparent(true);
 
     tf2 = new QLabel(this);
@@ -155,9 +157,9 @@ void Tapropos::buildControls()
     tf2->installEventFilter(this);
 
     SpecialLabel2 = specialLabel(
-        this, "SpecialLabel2", {53, 61, 207, 15}, MakerLine, fontOf(QStringLiteral("Arial"), 11), Black, 1);
+        this, "SpecialLabel2", {53, 61, 207, 15}, kMakerLine, fontOf(QStringLiteral("Arial"), 11), kBlack, 1);
     SpecialLabel1 = specialLabel(this, "SpecialLabel1", {61, -9, 192, 69}, QStringLiteral("Tavel 99"),
-        fontOf(QStringLiteral("Comic Sans MS"), 48, FontWeight::Bold), Red, 2);
+        fontOf(QStringLiteral("Comic Sans MS"), 48, FontWeight::Bold), kRed, 2);
 
     BmpAnime17 = animation(this, QStringLiteral(":/anim/floppy.frm"));
     BmpAnime17->OnClick = [this](QObject* sender) { BmpAnime17Click(sender); };
@@ -198,18 +200,18 @@ void Tapropos::setTicked(bool ticked)
 
 void Tapropos::loadSetting()
 {
-    const platform::IniFile settings(platform::settingsFilePath());
-    setTicked(settings.readBool(SettingsSection, SettingsKey, false));
+    const platform::IniFile settings(platform::settingsFilePath(shell::kSettingsFileName));
+    setTicked(settings.readBool(kSettingsSection, kSettingsKey, false));
 }
 
 void Tapropos::saveSetting() const
 {
-    platform::IniFile settings(platform::settingsFilePath());
+    platform::IniFile settings(platform::settingsFilePath(shell::kSettingsFileName));
     // Written only when the value changes: a file that cannot be written then troubles no one
     // who leaves the box alone.
-    if (settings.readBool(SettingsSection, SettingsKey, false) == isTicked())
+    if (settings.readBool(kSettingsSection, kSettingsKey, false) == isTicked())
         return;
-    settings.writeBool(SettingsSection, SettingsKey, isTicked());
+    settings.writeBool(kSettingsSection, kSettingsKey, isTicked());
 }
 
 void Tapropos::tf2Click(QObject*)
@@ -225,7 +227,7 @@ void Tapropos::BmpAnime2Click(QObject*)
 void Tapropos::BmpAnime17Click(QObject*)
 {
     // The bare name: the system's search for programs decides which file runs.
-    platform::reportErrors([] { platform::startProgram(shell::CatalogueProgram); });
+    platform::reportErrors([] { platform::startProgram(shell::kCatalogueProgram); });
 }
 
 void Tapropos::reject()

@@ -21,8 +21,8 @@ public:
     explicit Tapropos(QWidget* parent = nullptr, Contents contents = Contents::Built);
     ~Tapropos() override;
 
-    static constexpr int ClientWidth = 314;
-    static constexpr int ClientHeight = 381;
+    static constexpr int kClientWidth = 314;
+    static constexpr int kClientHeight = 381;
 
     // Returns when the window has been closed through "Cliquez ici".
     void showModal();
@@ -56,11 +56,11 @@ public:
     TSpecialLabel* SpecialLabel2 = nullptr;
     TSpecialLabel* SpecialLabel1 = nullptr;
 
-    static const QString SettingsSection;
-    static const QString SettingsKey;
-    static const QString MakerLine;
-    static const QString ContactAddress;
-    static const QString FreeUseLine;
+    static const QString kSettingsSection;
+    static const QString kSettingsKey;
+    static const QString kMakerLine;
+    static const QString kContactAddress;
+    static const QString kFreeUseLine;
 
 public slots:
     // "Cliquez ici" is the only way out: Escape and the window manager's close do nothing.

@@ -6,11 +6,11 @@
 #include "platform/gui/DeferredIcons.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/StartupWork.h"
+#include "shell/ProgramFacts.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 
 #include <cstdio>
@@ -25,17 +25,24 @@ int main(int argc, char* argv[])
     // Watched before anything can be typed; read by the event loop once the window is up.
     platform::ExitSignals exitSignals;
 
-    // The start directory, as the main window fixes it: one program per folder.
-    platform::SingleInstance instance(QDir::currentPath());
-    switch (instance.claim()) {
-    case platform::SingleInstance::Role::Second:
+    // The title of the error boxes. Not Qt's application display name, which would be appended
+    // to every other window's title; the task bar shows the main window's own title.
+    platform::setApplicationTitle(QStringLiteral("Tavel 99"));
+
+    // The start directory, as the main window fixes it: one program per folder. "." names it
+    // whatever the bytes of its path.
+    platform::SingleInstance instance(QStringLiteral("."));
+    auto role = instance.claim();
+    if (role == platform::SingleInstance::Role::Second) {
         if (instance.askFirstToComeForward())
             return 0;
+        // The first may have ended meanwhile, leaving the folder free.
+        role = instance.claim();
+    }
+    if (role == platform::SingleInstance::Role::Second) {
         std::fprintf(stderr, "Tavel 99 already runs in this folder and does not answer.\n");
+        platform::showError(QStringLiteral("Tavel 99 est déjà ouvert dans ce dossier, mais ne répond pas."));
         return 1;
-    case platform::SingleInstance::Role::First:
-    case platform::SingleInstance::Role::Unguarded:
-        break;
     }
 
     // The sizes a title bar, task bar or switcher draws; larger ones come from the icon theme.
@@ -46,10 +53,7 @@ int main(int argc, char* argv[])
     platform::ApplicationWarmUp warmUp(iconFiles);
 
     platform::deferMenuBarOverflowIcons();
-    platform::installHandCursors();
-    // The title of the error boxes. Not Qt's application display name, which would be appended
-    // to every other window's title; the task bar shows the main window's own title.
-    platform::setApplicationTitle(QStringLiteral("Tavel 99"));
+    platform::installHandCursors(shell::kHandCursors, shell::kCursorPictures);
 
     fontConfig.await();
     TForm1 form;
@@ -62,6 +66,8 @@ int main(int argc, char* argv[])
     form.setAboutWindow(&about);
     QObject::connect(&instance, &platform::SingleInstance::comeForwardRequested, &form, &TForm1::comeForward);
     QObject::connect(&exitSignals, &platform::ExitSignals::received, &form, &TForm1::endOnSignal);
+    // Qt ends the program with exit() when the display goes away: the typed text is saved then too.
+    const platform::ExitHook displayEnd([&form] { form.saveOnAbruptEnd(); });
 
     const platform::CaretRest caretRest;
     form.show();

@@ -1,3 +1,5 @@
+#include "controls/AnimationForm.h"
+#include "controls/FrameList.h"
 #include "controls/TBmpAnime.h"
 #include "controls/TImageCtrl.h"
 #include "controls/TImageListAccess.h"
@@ -161,6 +163,48 @@ private slots:
         QCOMPARE(frameOrder(anime), frames);
         for (const TImageCtrl* frame : anime.frames())
             QCOMPARE(frame->parent(), &anime);
+    }
+
+    // The animation counts the ticks owed over the list as it was, and fits the frame shown
+    // after: each edit is announced once before and once after, with the counts of then.
+    void frameListAnnouncesEveryEdit_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QList<int>>("counts"); // as seen by aboutToChange, then by changed
+        QTest::newRow("Insert") << "Insert" << QList<int> {3, 4};
+        QTest::newRow("Delete") << "Delete" << QList<int> {3, 2};
+        QTest::newRow("Clear") << "Clear" << QList<int> {3, 0};
+        QTest::newRow("Move") << "Move" << QList<int> {3, 3};
+        QTest::newRow("a new bitmap: after only") << "Bmp" << QList<int> {3};
+        QTest::newRow("Exchange: captions only, nothing") << "Exchange" << QList<int> {};
+        QTest::newRow("a failed Delete: nothing") << "Delete past the end" << QList<int> {};
+    }
+    void frameListAnnouncesEveryEdit()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QList<int>, counts);
+        TBmpAnime anime;
+        fillABC(anime);
+        FrameList& frames = anime.frameList();
+        QList<int> seen;
+        connect(&frames, &FrameList::aboutToChange, this, [&] { seen << frames.count(); });
+        connect(&frames, &FrameList::changed, this, [&] { seen << frames.count(); });
+        TImageListAccess& list = *anime.ImageList();
+        if (edit == "Insert")
+            list.Insert(1, "N");
+        else if (edit == "Delete")
+            list.Delete(0);
+        else if (edit == "Clear")
+            list.Clear();
+        else if (edit == "Move")
+            list.Move(0, 2);
+        else if (edit == "Bmp")
+            list.Objects(1)->setBmp(solid({2, 2}, 0x00FF00));
+        else if (edit == "Exchange")
+            list.Exchange(0, 1);
+        else
+            QVERIFY_THROWS_EXCEPTION(platform::ListIndexError, list.Delete(3));
+        QCOMPARE(seen, counts);
     }
 
     void readsAndSearches()
@@ -490,7 +534,7 @@ private slots:
         QFETCH(int, speed);
         QFETCH(QRect, geometry);
         TBmpAnime anime;
-        anime.loadFromFile(path);
+        animationform::loadFile(anime, path);
         QCOMPARE(anime.objectName(), name);
         QCOMPARE(anime.ImageList()->Count(), count);
         QCOMPARE(anime.AnimationSpeed(), speed);
@@ -507,15 +551,15 @@ private slots:
                     qPrintable(QString("frames %1 and %2").arg(j).arg(i)));
         }
         // Storing again reproduces the committed form byte for byte.
-        QCOMPARE(anime.saveToStoredForm(), resource(path));
+        QCOMPARE(animationform::save(anime), resource(path));
     }
 
     void storedFramesAreUnnamedEightBitBitmaps()
     {
         TBmpAnime anime;
-        anime.loadFromFile(":/anim/floppy.frm");
+        animationform::loadFile(anime, ":/anim/floppy.frm");
         anime.ImageList()->Move(0, 1);
-        const platform::StoredObject root = platform::readStoredForm(anime.saveToStoredForm());
+        const platform::StoredObject root = platform::readStoredForm(animationform::save(anime));
         QVERIFY(!root.property("ImageList"));
         QCOMPARE(root.children.size(), 36);
         QCOMPARE(root.children[0].property("Caption")->toText(), QStringLiteral("IMAGE2.BMP"));
@@ -540,7 +584,7 @@ private slots:
         fillABC(anime);
         anime.step();
         QPointer<TImageCtrl> old = anime.frames().at(0);
-        anime.loadFromFile(":/anim/globe.frm");
+        animationform::loadFile(anime, ":/anim/globe.frm");
         QVERIFY(old.isNull());
         QCOMPARE(anime.ImageList()->Count(), 12);
         QCOMPARE(anime.currentFrameIndex(), 0);
@@ -578,7 +622,7 @@ private slots:
         fillABC(anime);
         anime.setAnimationSpeed(33);
         try {
-            anime.loadFromStoredForm(form);
+            animationform::load(anime, form);
             QFAIL("no error");
         } catch (const platform::StreamReadError& e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));

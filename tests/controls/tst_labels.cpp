@@ -233,7 +233,7 @@ void TestLabels::copiesLieAtTheirOffsets()
     label->setRaisedBottomDistance(bottomDistance);
     label->setRaisedBottomColor(bottomColor);
     label->setEnabled(enabled);
-    label->setText(caption);
+    label->setCaption(caption);
     render(label); // a self-sizing label takes its size in this first paint
     const QImage actual = render(label);
 
@@ -250,7 +250,7 @@ void TestLabels::copiesLieAtTheirOffsets()
     reference.setRaisedTop(false);
     reference.setRaisedBottom(false);
     reference.resize(copySize);
-    reference.setText(caption);
+    reference.setCaption(caption);
     reference.show();
     const QImage glyphs = render(&reference);
     QVERIFY(hasColor(glyphs, kProbe));
@@ -284,7 +284,7 @@ void TestLabels::linesBreakAtWidthWithoutWordWrap()
     label->setWordWrap(false);
     label->setRaisedTop(false);
     label->setRaisedBottom(false);
-    label->setText(QStringLiteral("un deux trois quatre"));
+    label->setCaption(QStringLiteral("un deux trois quatre"));
     const QImage image = render(label);
     const int lineHeight = label->fontMetrics().height();
     bool secondLine = false;
@@ -302,11 +302,11 @@ void TestLabels::onlyFirst255CharactersDrawn()
     label->setFont(crispFont(9));
     label->setGeometry(0, 0, 420, 300);
 
-    label->setText(first255);
+    label->setCaption(first255);
     const QImage all = render(label);
-    label->setText(first255 + QStringLiteral(" XYZ XYZ"));
+    label->setCaption(first255 + QStringLiteral(" XYZ XYZ"));
     QCOMPARE(render(label), all);
-    label->setText(first255.left(254));
+    label->setCaption(first255.left(254));
     QVERIFY(render(label) != all);
 }
 
@@ -335,10 +335,10 @@ void TestLabels::acceleratorMarks()
     RaisedText* label = makeLabel(QStringLiteral("magic"));
     label->setGeometry(0, 0, 95, 30);
     label->setShowAccelChar(accel);
-    label->setText(caption);
+    label->setCaption(caption);
     const QImage image = render(label);
     label->setShowAccelChar(otherAccel);
-    label->setText(otherCaption);
+    label->setCaption(otherCaption);
     const QImage other = render(label);
     QCOMPARE(image == other, same);
 
@@ -389,7 +389,7 @@ void TestLabels::writesRedrawAtOnceOrLater()
 
     RaisedText* label = makeLabel(kind);
     label->setTransparent(true);
-    label->setText(QStringLiteral("Tavel"));
+    label->setCaption(QStringLiteral("Tavel"));
     QCoreApplication::processEvents();
     WidgetProbe counter(label);
     QVERIFY(label->setProperty(property.constData(), value));
@@ -402,7 +402,7 @@ void TestLabels::magicBlinkPhasesFollowTicks()
 {
     auto* label = static_cast<TMagicLabel*>(makeLabel(QStringLiteral("magic")));
     label->setColor(kBackground);
-    label->setText(QStringLiteral("Tavel"));
+    label->setCaption(QStringLiteral("Tavel"));
     const QImage normal = render(label);
     const QImage blank = filled(normal.size(), kBackground);
     QVERIFY(normal != blank);
@@ -433,7 +433,7 @@ void TestLabels::magicBlinkPhasesFollowTicks()
 void TestLabels::magicBlinkReadReturnsToNormal()
 {
     RaisedText* label = makeLabel(QStringLiteral("magic"));
-    label->setText(QStringLiteral("Tavel"));
+    label->setCaption(QStringLiteral("Tavel"));
     label->setBlink(true);
     tick(label);
     QVERIFY(label->inBlinkPhase());
@@ -450,7 +450,7 @@ void TestLabels::zeroBlinkSpeedGivesNoTicks()
 {
     for (const QString& kind : {QStringLiteral("magic"), QStringLiteral("special")}) {
         RaisedText* label = makeLabel(kind);
-        label->setText(QStringLiteral("Tavel"));
+        label->setCaption(QStringLiteral("Tavel"));
         label->setProperty("BlinkSpeed", 0);
         label->setBlink(true);
         QTest::qWait(30);
@@ -469,9 +469,9 @@ void TestLabels::magicKeepsLastCaption()
     label->setColor(kBackground);
     QCOMPARE(render(label), filled(label->size(), kBackground));
 
-    label->setText(QStringLiteral("Tavel"));
+    label->setCaption(QStringLiteral("Tavel"));
     const QImage shown = render(label);
-    label->setText(QString());
+    label->setCaption(QString());
     QCOMPARE(render(label), shown);
     QCOMPARE(label->shownText(), QStringLiteral("Tavel"));
 }
@@ -504,7 +504,7 @@ void TestLabels::specialSizesItselfToCaption()
     label->setRaisedBottom(bottom);
     label->setRaisedTopDistance(topDistance);
     label->setRaisedBottomDistance(bottomDistance);
-    label->setText(QStringLiteral("Tavel 99"));
+    label->setCaption(QStringLiteral("Tavel 99"));
     render(label);
     const QSize text = QFontMetrics(label->font()).size(Qt::TextSingleLine, QStringLiteral("Tavel 99"));
     QCOMPARE(label->size(), text + QSize(grow, grow));
@@ -519,7 +519,7 @@ void TestLabels::specialSizeLeftAloneWhenOffOrInLayout()
     auto* off = static_cast<TSpecialLabel*>(makeLabel(QStringLiteral("special")));
     off->setAutomaticSize(false);
     off->resize(40, 12);
-    off->setText(QStringLiteral("A caption much wider than forty pixels"));
+    off->setCaption(QStringLiteral("A caption much wider than forty pixels"));
     render(off);
     QCOMPARE(off->size(), QSize(40, 12));
     QVERIFY(!off->autoSizeSwitch());
@@ -533,7 +533,7 @@ void TestLabels::specialSizeLeftAloneWhenOffOrInLayout()
     box.show();
     QCoreApplication::processEvents();
     const QSize given = laidOut->size();
-    laidOut->setText(QStringLiteral("Tavel"));
+    laidOut->setCaption(QStringLiteral("Tavel"));
     render(laidOut);
     QCOMPARE(laidOut->size(), given);
 }
@@ -541,7 +541,7 @@ void TestLabels::specialSizeLeftAloneWhenOffOrInLayout()
 void TestLabels::specialBlinkEmptiesAndRestoresCaption()
 {
     auto* label = static_cast<TSpecialLabel*>(makeLabel(QStringLiteral("special")));
-    label->setText(QStringLiteral("Tavel 99"));
+    label->setCaption(QStringLiteral("Tavel 99"));
     render(label);
     const QSize size = label->size();
 
@@ -557,14 +557,14 @@ void TestLabels::specialBlinkEmptiesAndRestoresCaption()
     QVERIFY(label->autoSizeSwitch());
 
     // A caption emptied by code comes back at the next normal paint.
-    label->setText(QString());
+    label->setCaption(QString());
     render(label);
     QCOMPARE(label->text(), QStringLiteral("Tavel 99"));
 
     // A caption set during a blink phase is the one that returns; stopping in a blink phase
     // shows the text again.
     tick(label);
-    label->setText(QStringLiteral("Nouveau"));
+    label->setCaption(QStringLiteral("Nouveau"));
     render(label);
     QCOMPARE(label->text(), QString());
     label->setBlink(false);
@@ -613,7 +613,7 @@ void TestLabels::paintsChangeNothing()
 
     RaisedText* label = makeLabel(kind);
     label->setTransparent(true);
-    label->setText(QStringLiteral("Tavel 99"));
+    label->setCaption(QStringLiteral("Tavel 99"));
     label->setBlinkTransparent(blinkTransparent);
     label->setBlink(true);
     QCoreApplication::processEvents();
@@ -656,7 +656,7 @@ void TestLabels::specialFitsWhenItsTextNeedsOtherRoom()
 
     auto* label = static_cast<TSpecialLabel*>(makeLabel(QStringLiteral("special")));
     label->move(61, 20);
-    label->setText(QStringLiteral("&Tavel 99"));
+    label->setCaption(QStringLiteral("&Tavel 99"));
     label->setAutomaticSize(property != "AutomaticSize"); // that row turns it back on
     label->resize(7, 5); // a size that only a new fit undoes
     WidgetProbe probe(label);
@@ -686,7 +686,7 @@ void TestLabels::sameCaptionChangesNothing()
     QFETCH(bool, blinking);
 
     RaisedText* label = makeLabel(kind);
-    label->setText(QStringLiteral("Tavel 99"));
+    label->setCaption(QStringLiteral("Tavel 99"));
     if (blinking) {
         label->setBlink(true);
         tick(label);
@@ -694,7 +694,7 @@ void TestLabels::sameCaptionChangesNothing()
     QCoreApplication::processEvents();
     const QString caption = label->text();
     WidgetProbe probe(label);
-    label->setText(QStringLiteral("Tavel 99"));
+    label->setCaption(QStringLiteral("Tavel 99"));
     QCoreApplication::processEvents();
     QCOMPARE(label->text(), caption);
     QCOMPARE(probe.paints, 0);
@@ -721,7 +721,7 @@ void TestLabels::clicks()
     QFETCH(int, doubleClicked);
 
     RaisedText* label = makeLabel(QStringLiteral("magic"));
-    label->setText(QStringLiteral("Tavel"));
+    label->setCaption(QStringLiteral("Tavel"));
     const QSignalSpy clicks(label, &RaisedText::clicked);
     const QSignalSpy doubles(label, &RaisedText::doubleClicked);
     const QPoint inside = label->rect().center();

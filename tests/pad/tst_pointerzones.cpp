@@ -123,9 +123,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_sounds.clear();
         m_errors.clear();
-        platform::setSoundHook([this](const QString& file, unsigned flags) {
-            m_sounds << QStringLiteral("%1|%2").arg(file).arg(flags);
-        });
+        platform::setSoundHook([this](const QString& file) { m_sounds << file; });
         platform::setErrorSink([this](const QString& message) { m_errors << message; });
 
         m_pad = std::make_unique<TCalendarPad>();
@@ -323,7 +321,7 @@ void TestPointerZones::pageTurn()
     QCOMPARE(readBytes(file("060398N.tav")), QByteArray("Hello\r\n"));
     QCOMPARE(readBytes(file("060398T.tav")), hourFileWith(3, "meeting"));
     QCOMPARE(m_pad->notesMemo()->toPlainText(), refuse ? QStringLiteral("Hello") : QString());
-    const QString sound = m_pad->SoundFileName() + QStringLiteral("|1");
+    const QString sound = m_pad->SoundFileName();
     QCOMPARE(m_sounds, soundEffect ? QStringList {sound} : QStringList {});
     QVERIFY(m_errors.isEmpty());
 }
@@ -561,7 +559,7 @@ void TestPointerZones::keys()
     // Saved first, and the page sound as for a corner, refused or not.
     if (!saveFails)
         QCOMPARE(readBytes(file("100398N.tav")), QByteArray("Hello\r\n"));
-    const QString sound = m_pad->SoundFileName() + QStringLiteral("|1");
+    const QString sound = m_pad->SoundFileName();
     QCOMPARE(m_sounds, saveFails ? QStringList {} : QStringList {sound});
 }
 

@@ -408,7 +408,7 @@ void TestPerpetualCalendar::followsLanguage()
     QCOMPARE(d.month->itemText(2), march);
     QCOMPARE(d.month->currentText(), march);
     QStringList shown;
-    for (int c = 0; c < TMonthGrid::Columns; ++c)
+    for (int c = 0; c < TMonthGrid::kColumns; ++c)
         shown << TMonthGrid::columnHeading(c);
     QCOMPARE(shown, heading);
     QCOMPARE(d.dlg->windowTitle(), QStringLiteral("Calendar"));

@@ -12,6 +12,7 @@
 #include "platform/gui/Cursors.h"
 #include "platform/gui/Sound.h"
 #include "shell/DownloadPage.h"
+#include "shell/ProgramFacts.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
@@ -30,9 +31,11 @@ class tst_About : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { platform::installHandCursors(); }
+    void initTestCase() { platform::installHandCursors(shell::kHandCursors, shell::kCursorPictures); }
     void init();
     void cleanup();
+
+    void handCursorsFromTheProgramsPictures();
 
     void window();
     void controls_data();
@@ -54,7 +57,7 @@ private:
     QString storedSetting() const
     {
         return platform::IniFile(settingsPath())
-            .readString(Tapropos::SettingsSection, Tapropos::SettingsKey, QStringLiteral("(missing)"));
+            .readString(Tapropos::kSettingsSection, Tapropos::kSettingsKey, QStringLiteral("(missing)"));
     }
     // Closes the main window; returns whether the About window came up during the close.
     bool closeAnswering(TForm1& form, const std::function<void(Tapropos*)>& inAbout);
@@ -82,12 +85,27 @@ bool tst_About::closeAnswering(TForm1& form, const std::function<void(Tapropos*)
     return form.close() && watch.seen();
 }
 
+void tst_About::handCursorsFromTheProgramsPictures()
+{
+    const struct {
+        int number;
+        QPoint hotSpot;
+    } hands[] = {
+        {platform::crRightHand, {29, 11}}, {platform::crLeftHand, {1, 11}}, {platform::crTopHand, {11, 3}}};
+    for (const auto& hand : hands) {
+        const QCursor cursor = platform::cursorFor(hand.number);
+        QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+        QCOMPARE(cursor.hotSpot(), hand.hotSpot);
+        QCOMPARE(cursor.pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
+    }
+}
+
 void tst_About::window()
 {
     Tapropos about;
     QVERIFY(!about.isVisible());
     QCOMPARE(about.windowTitle(), QStringLiteral("A propos"));
-    QCOMPARE(about.size(), QSize(Tapropos::ClientWidth, Tapropos::ClientHeight));
+    QCOMPARE(about.size(), QSize(Tapropos::kClientWidth, Tapropos::kClientHeight));
     const Qt::WindowFlags flags = about.windowFlags();
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
@@ -121,7 +139,7 @@ void tst_About::controls_data()
     QTest::newRow("globe caption") << "MagicLabel1" << QRect(45, 200, 111, 51) << "Site web téléchargement"
                                    << true;
     QTest::newRow("floppy caption") << "MagicLabel3" << QRect(180, 200, 71, 51) << "Autres logiciels" << true;
-    QTest::newRow("contact address") << "MagicLabel4" << QRect(54, 275, 206, 26) << Tapropos::ContactAddress
+    QTest::newRow("contact address") << "MagicLabel4" << QRect(54, 275, 206, 26) << Tapropos::kContactAddress
                                      << false;
     QTest::newRow("questions") << "MagicLabel5" << QRect(54, 260, 206, 21) << "Si vous avez des questions"
                                << false;
@@ -131,7 +149,7 @@ void tst_About::controls_data()
     QTest::newRow("check box") << "afficher" << QRect(6, 360, 0, 17) << "Ne plus afficher cette fenêtre."
                                << false;
     // The two self-sizing labels keep their place and fit their size to the text.
-    QTest::newRow("maker line") << "SpecialLabel2" << QRect(53, 61, 0, 0) << Tapropos::MakerLine << false;
+    QTest::newRow("maker line") << "SpecialLabel2" << QRect(53, 61, 0, 0) << Tapropos::kMakerLine << false;
     QTest::newRow("heading") << "SpecialLabel1" << QRect(61, -9, 0, 0) << "Tavel 99" << false;
 }
 
@@ -265,7 +283,7 @@ void tst_About::hiddenWindowRunsNoTimer()
 // The program builds the window's controls when it is first shown; the setting waits meanwhile.
 void tst_About::deferredContentsAreTheSame()
 {
-    platform::IniFile(settingsPath()).writeBool(Tapropos::SettingsSection, Tapropos::SettingsKey, true);
+    platform::IniFile(settingsPath()).writeBool(Tapropos::kSettingsSection, Tapropos::kSettingsKey, true);
     Tapropos deferred(nullptr, Tapropos::Contents::OnFirstShow);
     QVERIFY(deferred.findChildren<QWidget*>().isEmpty());
     deferred.loadSetting();
@@ -428,7 +446,7 @@ void tst_About::linksKeepTheWindowOpen_data()
 
     const QStringList none;
     QTest::newRow("globe, OK") << "BmpAnime2"
-                               << "OK" << QStringList {shell::DownloadAddress} << none;
+                               << "OK" << QStringList {shell::kDownloadAddress} << none;
     QTest::newRow("globe caption, Annuler") << "MagicLabel1"
                                             << "Annuler" << none << none;
     // The bare name: found through the system's search for programs, not in the start directory.

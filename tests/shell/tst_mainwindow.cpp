@@ -12,6 +12,7 @@
 #include "platform/gui/HelpViewer.h"
 #include "platform/gui/Sound.h"
 #include "shell/DownloadPage.h"
+#include "shell/ProgramFacts.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
@@ -435,7 +436,7 @@ void tst_MainWindow::failingSaveAtClose()
         QCOMPARE(defaultButton, QStringLiteral("Non"));
     }
     // The setting is written only once the day is dealt with.
-    QCOMPARE(QFile::exists(platform::settingsFilePath()), closes);
+    QCOMPARE(QFile::exists(platform::settingsFilePath(shell::kSettingsFileName)), closes);
     if (closes)
         return;
 
@@ -552,8 +553,8 @@ void tst_MainWindow::downloadPageAsksFirst()
     QCOMPARE(icon, QMessageBox::Question);
     QCOMPARE(defaultButton, QStringLiteral("OK"));
     QCOMPARE(escapeButton, QStringLiteral("Annuler"));
-    QCOMPARE(m_env->effects.openedPages, opened ? QStringList {shell::DownloadAddress} : QStringList {});
-    QVERIFY(!shell::DownloadAddress.contains(QStringLiteral("://")));
+    QCOMPARE(m_env->effects.openedPages, opened ? QStringList {shell::kDownloadAddress} : QStringList {});
+    QVERIFY(!shell::kDownloadAddress.contains(QStringLiteral("://")));
 }
 
 void tst_MainWindow::catalogueStartsWithTheFullPath_data()

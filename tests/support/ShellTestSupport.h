@@ -64,7 +64,7 @@ struct ShellTestEnvironment {
 
     ShellTestEnvironment()
     {
-        platform::setSoundHook([](const QString&, unsigned) {});
+        platform::setSoundHook([](const QString&) {});
         platform::setSettingsFilePathForTesting(settingsPath());
     }
     ~ShellTestEnvironment()

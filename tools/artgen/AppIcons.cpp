@@ -42,7 +42,7 @@ namespace {
     }
 
     // K black, k grey, s silver, W white, R red, B blue, b navy, y olive cover, '.' clear.
-    const char* const Icon32[] = {
+    const char* const kIcon32[] = {
         "...............bb...............",
         "..............bBBb..............",
         ".............bBBBBb.............",
@@ -77,7 +77,7 @@ namespace {
         "...............bb...............",
     };
 
-    const char* const Icon16[] = {
+    const char* const kIcon16[] = {
         ".......bb.......",
         "......BBBB......",
         "................",
@@ -331,8 +331,8 @@ namespace {
 void writeAppIcons(const QString& resourcesDir)
 {
     const QString path = resourcesDir + QStringLiteral("/art/icon%1.png");
-    savePng(pixelIcon(Icon16), path.arg(16));
-    savePng(pixelIcon(Icon32), path.arg(32));
+    savePng(pixelIcon(kIcon16), path.arg(16));
+    savePng(pixelIcon(kIcon32), path.arg(32));
     for (int size : {48, 64, 128, 256})
         savePng(drawnIcon(size), path.arg(size));
 }

@@ -9,7 +9,7 @@
 namespace artgen {
 namespace {
 
-    constexpr int GlyphSize = 18;
+    constexpr int kGlyphSize = 18;
 
     QPainterPath tickPath()
     {
@@ -66,8 +66,8 @@ namespace {
 
     void writeGlyph(const QString& base, const DrawFunction& draw)
     {
-        savePng(render(GlyphSize, GlyphSize, 1, draw), base + QStringLiteral(".png"));
-        savePng(render(GlyphSize, GlyphSize, 2, draw), base + QStringLiteral("@2x.png"));
+        savePng(render(kGlyphSize, kGlyphSize, 1, draw), base + QStringLiteral(".png"));
+        savePng(render(kGlyphSize, kGlyphSize, 2, draw), base + QStringLiteral("@2x.png"));
     }
 
 } // namespace

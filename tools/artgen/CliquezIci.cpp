@@ -12,8 +12,8 @@
 namespace artgen {
 namespace {
 
-    constexpr int PictureWidth = 176;
-    constexpr int PictureHeight = 32;
+    constexpr int kPictureWidth = 176;
+    constexpr int kPictureHeight = 32;
 
     QPainterPath lettering()
     {
@@ -24,7 +24,7 @@ namespace {
         int pixels = 26;
         for (;; --pixels) {
             font.setPixelSize(pixels);
-            if (QFontMetricsF(font).horizontalAdvance(text) <= PictureWidth - 12 || pixels <= 10)
+            if (QFontMetricsF(font).horizontalAdvance(text) <= kPictureWidth - 12 || pixels <= 10)
                 break;
         }
         QPainterPath path;
@@ -32,23 +32,23 @@ namespace {
         // Centre on the ink, not on the font's cell, so the relief sits in the middle.
         const QRectF ink = path.boundingRect();
         return path.translated(
-            PictureWidth / 2.0 - ink.center().x(), PictureHeight / 2.0 - ink.center().y() - 0.5);
+            kPictureWidth / 2.0 - ink.center().x(), kPictureHeight / 2.0 - ink.center().y() - 0.5);
     }
 
     void drawCliquezIci(QPainter& painter, int scale)
     {
-        painter.fillRect(QRectF(0, 0, PictureWidth, PictureHeight), Qt::white);
+        painter.fillRect(QRectF(0, 0, kPictureWidth, kPictureHeight), Qt::white);
         const QPainterPath letters = lettering();
 
         const QImage shadow = shadowLayer(
-            PictureWidth, PictureHeight, scale,
+            kPictureWidth, kPictureHeight, scale,
             [&](QPainter& p) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(QColor(0x5a, 0x3c, 0x00, 150));
                 p.drawPath(letters);
             },
             1);
-        painter.drawImage(QRectF(1.4, 1.6, PictureWidth, PictureHeight), shadow);
+        painter.drawImage(QRectF(1.4, 1.6, kPictureWidth, kPictureHeight), shadow);
 
         // Relief: a bright rim up-left, a dark rim down-right, then the gilded face.
         painter.setPen(Qt::NoPen);
@@ -71,8 +71,8 @@ namespace {
 
     QImage cliquezIci(int scale)
     {
-        const QImage image
-            = render(PictureWidth, PictureHeight, scale, [scale](QPainter& p) { drawCliquezIci(p, scale); });
+        const QImage image = render(
+            kPictureWidth, kPictureHeight, scale, [scale](QPainter& p) { drawCliquezIci(p, scale); });
         return image.convertToFormat(QImage::Format_RGB888);
     }
 

@@ -16,7 +16,7 @@
 namespace artgen {
 namespace {
 
-    constexpr int CursorSize = 32;
+    constexpr int kCursorSize = 32;
 
     struct HandCursor {
         const char* name;
@@ -25,7 +25,7 @@ namespace {
     };
 
     // The right-pointing hand's fingertip reaches x = 30 on the row y = 11..12, i.e. pixel (29, 11).
-    const HandCursor Cursors[] = {
+    const HandCursor kCursors[] = {
         {"RightHand", QPoint(29, 11), QTransform()},
         {"LeftHand", QPoint(1, 11), QTransform(-1, 0, 0, 1, 31, 0)},
         {"TopHand", QPoint(11, 3), QTransform(0, -1, 1, 0, 0, 33)},
@@ -84,7 +84,7 @@ namespace {
     QImage handCursor(const HandCursor& cursor, int scale)
     {
         const QImage shadow = shadowLayer(
-            CursorSize, CursorSize, scale,
+            kCursorSize, kCursorSize, scale,
             [&](QPainter& p) {
                 p.setTransform(cursor.fromRightHand, true);
                 p.setPen(Qt::NoPen);
@@ -93,8 +93,8 @@ namespace {
                 p.drawRect(cuffRect());
             },
             1);
-        return render(CursorSize, CursorSize, scale, [&](QPainter& p) {
-            p.drawImage(QRectF(1, 1, CursorSize, CursorSize), shadow);
+        return render(kCursorSize, kCursorSize, scale, [&](QPainter& p) {
+            p.drawImage(QRectF(1, 1, kCursorSize, kCursorSize), shadow);
             p.setTransform(cursor.fromRightHand, true);
             drawRightHand(p);
         });
@@ -122,7 +122,7 @@ void writeHandCursors(const QString& resourcesDir)
     }
     QTextStream out(&list);
     out << "# name hotspot-x hotspot-y (at 32x32; the @2x pictures double them)\n";
-    for (const HandCursor& cursor : Cursors) {
+    for (const HandCursor& cursor : kCursors) {
         const QString base = resourcesDir + QStringLiteral("/art/") + QLatin1String(cursor.name);
         const QImage normal = handCursor(cursor, 1);
         const QImage doubled = handCursor(cursor, 2);

@@ -17,20 +17,20 @@
 namespace artgen {
 namespace {
 
-    constexpr int PadWidth = 387;
-    constexpr int PadHeight = 278;
+    constexpr int kPadWidth = 387;
+    constexpr int kPadHeight = 278;
 
     // Paper, in continuous coordinates: the pages cover pixels x 12..185 / 201..372, y 13..265.
     const QRectF LeftPage(12, 13, 174, 253);
     const QRectF RightPage(201, 13, 172, 253);
 
     // Frame widths around the pages; the mitres follow from them.
-    constexpr double FrameLeft = 12, FrameTop = 13, FrameRight = PadWidth - 373,
-                     FrameBottom = PadHeight - 266;
+    constexpr double kFrameLeft = 12, kFrameTop = 13, kFrameRight = kPadWidth - 373,
+                     kFrameBottom = kPadHeight - 266;
 
-    constexpr double RingY[2] = {41.5, 236.5};
-    constexpr double LeftHoleX = 177.5;
-    constexpr double RightHoleX = 209.5;
+    constexpr double kRingY[2] = {41.5, 236.5};
+    constexpr double kLeftHoleX = 177.5;
+    constexpr double kRightHoleX = 209.5;
 
     double smoothstep(double a, double b, double x)
     {
@@ -56,22 +56,22 @@ namespace {
     // Per-pixel wood of the frame and the recessed panel behind the pages.
     QImage woodLayer(int scale)
     {
-        QImage image(PadWidth * scale, PadHeight * scale, QImage::Format_ARGB32_Premultiplied);
+        QImage image(kPadWidth * scale, kPadHeight * scale, QImage::Format_ARGB32_Premultiplied);
         for (int py = 0; py < image.height(); ++py) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(py));
             for (int px = 0; px < image.width(); ++px) {
                 const double x = (px + 0.5) / scale;
                 const double y = (py + 0.5) / scale;
-                const double dl = x / FrameLeft;
-                const double dr = (PadWidth - x) / FrameRight;
-                const double dt = y / FrameTop;
-                const double db = (PadHeight - y) / FrameBottom;
+                const double dl = x / kFrameLeft;
+                const double dr = (kPadWidth - x) / kFrameRight;
+                const double dt = y / kFrameTop;
+                const double db = (kPadHeight - y) / kFrameBottom;
                 const double nearest = std::min({dl, dr, dt, db});
                 QColor colour;
                 if (nearest >= 1.0) {
                     // Recessed panel: darker, vertical grain, in the shade of the frame.
-                    const double inner = std::min({x - FrameLeft, PadWidth - FrameRight - x, y - FrameTop,
-                        PadHeight - FrameBottom - y});
+                    const double inner = std::min({x - kFrameLeft, kPadWidth - kFrameRight - x, y - kFrameTop,
+                        kPadHeight - kFrameBottom - y});
                     colour = woodAt(y, x, 101, 0.62 + 0.1 * smoothstep(0, 5, inner));
                 } else {
                     // Rounded moulding lit from the top left; mitre seams where two members meet.
@@ -89,7 +89,7 @@ namespace {
                         if (d != nearest)
                             second = std::min(second, d);
                     tone *= 0.72 + 0.28 * smoothstep(0.0, 0.06, second - nearest);
-                    if (nearest < 0.5 / std::max(FrameLeft, FrameTop) * 2)
+                    if (nearest < 0.5 / std::max(kFrameLeft, kFrameTop) * 2)
                         tone *= 0.8; // the outer arris
                     colour = woodAt(along, across, seed, tone);
                 }
@@ -139,7 +139,7 @@ namespace {
     void drawSpine(QPainter& painter)
     {
         const QRectF spine(
-            LeftPage.right(), FrameTop - 1, RightPage.left() - LeftPage.right(), RightPage.height() + 2);
+            LeftPage.right(), kFrameTop - 1, RightPage.left() - LeftPage.right(), RightPage.height() + 2);
         QLinearGradient hinge(spine.left(), 0, spine.right(), 0);
         hinge.setColorAt(0, QColor(0, 0, 0, 120));
         hinge.setColorAt(0.3, QColor(0, 0, 0, 10));
@@ -152,7 +152,7 @@ namespace {
     void drawPageShadows(QPainter& painter, int scale)
     {
         const QImage shadow = shadowLayer(
-            PadWidth, PadHeight, scale,
+            kPadWidth, kPadHeight, scale,
             [](QPainter& p) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(QColor(0, 0, 0, 170));
@@ -160,7 +160,7 @@ namespace {
                 p.drawRect(RightPage.adjusted(0, 0, 0, 2));
             },
             3);
-        painter.drawImage(QRectF(1.5, 2, PadWidth, PadHeight), shadow);
+        painter.drawImage(QRectF(1.5, 2, kPadWidth, kPadHeight), shadow);
     }
 
     // The pages beneath the top sheet show as thin edges under it.
@@ -247,8 +247,8 @@ namespace {
         // The top of the loop seen from above: it leaves one hole, arches over the binding
         // and dives into the other hole.
         QPainterPath path;
-        path.moveTo(LeftHoleX, y);
-        path.cubicTo(LeftHoleX + 1, y - 11, RightHoleX - 1, y - 11, RightHoleX, y);
+        path.moveTo(kLeftHoleX, y);
+        path.cubicTo(kLeftHoleX + 1, y - 11, kRightHoleX - 1, y - 11, kRightHoleX, y);
         return path;
     }
 
@@ -256,13 +256,13 @@ namespace {
     {
         const QPainterPath path = ringPath(y);
         const QImage shadow = shadowLayer(
-            PadWidth, PadHeight, scale,
+            kPadWidth, kPadHeight, scale,
             [&](QPainter& p) {
                 p.setPen(QPen(QColor(0, 0, 0, 150), 3.6, Qt::SolidLine, Qt::RoundCap));
                 p.drawPath(path);
             },
             2);
-        painter.drawImage(QRectF(1.2, 3.2, PadWidth, PadHeight), shadow);
+        painter.drawImage(QRectF(1.2, 3.2, kPadWidth, kPadHeight), shadow);
 
         const QColor steelDark(0x4a, 0x4f, 0x57);
         const QColor steel(0x9a, 0xa1, 0xab);
@@ -292,9 +292,9 @@ namespace {
         drawPage(painter, RightPage, false);
         drawCurl(painter, true);
         drawCurl(painter, false);
-        for (double y : RingY) {
-            drawHole(painter, LeftHoleX, y);
-            drawHole(painter, RightHoleX, y);
+        for (double y : kRingY) {
+            drawHole(painter, kLeftHoleX, y);
+            drawHole(painter, kRightHoleX, y);
             drawRing(painter, y, scale);
         }
         painter.end();

@@ -17,16 +17,16 @@
 namespace artgen {
 namespace {
 
-    constexpr int SampleRate = 22050;
-    constexpr double SoundSeconds = 0.42;
-    constexpr double SilenceSeconds = 0.30;
+    constexpr int kSampleRate = 22050;
+    constexpr double kSoundSeconds = 0.42;
+    constexpr double kSilenceSeconds = 0.30;
 
     // Chamberlin state-variable filter; band-pass output.
     class BandPass {
     public:
         double process(double input, double centreHz, double damping)
         {
-            const double f = 2.0 * std::sin(std::numbers::pi * centreHz / SampleRate);
+            const double f = 2.0 * std::sin(std::numbers::pi * centreHz / kSampleRate);
             m_low += f * m_band;
             const double high = input - m_low - damping * m_band;
             m_band += f * high;
@@ -42,7 +42,7 @@ namespace {
     public:
         double process(double input, double cutoffHz)
         {
-            const double a = 1.0 - std::exp(-2.0 * std::numbers::pi * cutoffHz / SampleRate);
+            const double a = 1.0 - std::exp(-2.0 * std::numbers::pi * cutoffHz / kSampleRate);
             m_state += a * (input - m_state);
             return m_state;
         }
@@ -64,7 +64,7 @@ namespace {
 
     std::vector<double> synthesise()
     {
-        const int count = int(SoundSeconds * SampleRate);
+        const int count = int(kSoundSeconds * kSampleRate);
         std::vector<double> out(size_t(count), 0.0);
         Random random(0x5eed1998u);
 
@@ -73,7 +73,7 @@ namespace {
         LowPass flapFilter;
         double grain = 0; // decaying amplitude of the current crinkle grain
         for (int i = 0; i < count; ++i) {
-            const double t = double(i) / SampleRate;
+            const double t = double(i) / kSampleRate;
             const double noise = random.signedUnit();
 
             // The sweep: centre from 1.4 kHz up to 4.2 kHz at the middle of the turn and back.
@@ -100,7 +100,7 @@ namespace {
         for (double v : out)
             peak = std::max(peak, std::abs(v));
         const double gain = peak > 0 ? 0.7 / peak : 0;
-        const int fade = SampleRate / 100;
+        const int fade = kSampleRate / 100;
         for (int i = 0; i < count; ++i) {
             out[size_t(i)] *= gain;
             if (i >= count - fade)
@@ -114,7 +114,7 @@ namespace {
 void writePaperSound(const QString& resourcesDir)
 {
     const std::vector<double> sound = synthesise();
-    const int silence = int(SilenceSeconds * SampleRate);
+    const int silence = int(kSilenceSeconds * kSampleRate);
     const quint32 frames = quint32(sound.size()) + quint32(silence);
     const quint32 dataBytes = frames * 2;
 
@@ -129,7 +129,7 @@ void writePaperSound(const QString& resourcesDir)
     out.writeRawData("RIFF", 4);
     out << quint32(36 + dataBytes);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(SampleRate) << quint32(SampleRate * 2)
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(kSampleRate) << quint32(kSampleRate * 2)
         << quint16(2) << quint16(16);
     out.writeRawData("data", 4);
     out << dataBytes;
@@ -141,7 +141,7 @@ void writePaperSound(const QString& resourcesDir)
         std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(path));
         std::exit(1);
     }
-    std::printf("%s (%u samples, %.2f s)\n", qPrintable(path), frames, double(frames) / SampleRate);
+    std::printf("%s (%u samples, %.2f s)\n", qPrintable(path), frames, double(frames) / kSampleRate);
 }
 
 } // namespace artgen

@@ -5,6 +5,7 @@
 #include "FrameArt.h"
 #include "Palette.h"
 
+#include "controls/AnimationForm.h"
 #include "controls/TBmpAnime.h"
 #include "controls/TImageCtrl.h"
 #include "controls/TImageListAccess.h"
@@ -60,14 +61,14 @@ QByteArray storedForm(const AnimationPlan& plan, const QList<QImage>& frames)
         anime.ImageList()->Add(QStringLiteral("IMAGE%1.BMP").arg(i + 1));
         anime.ImageList()->Objects(i)->setBmp(frames[i]);
     }
-    return anime.saveToStoredForm();
+    return animationform::save(anime);
 }
 
 // Reads the written form back, as the program will.
 void verify(const AnimationPlan& plan, const QByteArray& form)
 {
     TBmpAnime anime;
-    anime.loadFromStoredForm(form);
+    animationform::load(anime, form);
     if (anime.ImageList()->Count() != plan.frameCount || anime.objectName() != plan.objectName)
         throw platform::Error(QStringLiteral("%1 does not read back").arg(plan.fileName));
 }

@@ -1,6 +1,7 @@
 #include "platform/core/DateText.h"
 
 #include "platform/core/DateNames.h"
+#include "platform/core/DatePattern.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Regional.h"
 
@@ -13,19 +14,6 @@ namespace {
     [[noreturn]] void invalidDate(const QString& text)
     {
         throw invalidDateError(text);
-    }
-
-    QString fieldOrder(const QString& pattern)
-    {
-        QString order;
-        bool quoted = false;
-        for (const QChar c : pattern) {
-            if (c == u'\'')
-                quoted = !quoted;
-            else if (!quoted && (c == u'd' || c == u'M' || c == u'y') && !order.contains(c))
-                order += c;
-        }
-        return order;
     }
 
 } // namespace
@@ -50,7 +38,7 @@ QDate parseDateText(const QString& text)
     if (!digits.isEmpty())
         numbers.append(digits.size() > 5 ? -1 : digits.toInt());
 
-    const QString order = fieldOrder(regionalSettings().shortDateFormat);
+    const QString order = dateFieldOrder(regionalSettings().shortDateFormat);
     if (numbers.size() != 3 || order.size() != 3)
         invalidDate(text);
     int day = 0, month = 0, year = 0;
@@ -66,36 +54,25 @@ QDate parseDateText(const QString& text)
 QString formatDate(const QDate& date, const QString& pattern)
 {
     QString out;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern.at(i);
-        if (c == u'\'') {
-            const qsizetype end = pattern.indexOf(u'\'', i + 1);
-            const qsizetype stop = end < 0 ? pattern.size() : end;
-            out += end == i + 1 ? QStringLiteral("'") : pattern.mid(i + 1, stop - i - 1);
-            i = stop + 1;
-            continue;
-        }
-        qsizetype run = 1;
-        while (i + run < pattern.size() && pattern.at(i + run) == c)
-            ++run;
-        if (c == u'd') {
+    for (const PatternToken& t : scanPattern(pattern, QStringLiteral("dMy"))) {
+        const qsizetype run = t.length;
+        if (t.field.isNull()) {
+            out += t.literal;
+        } else if (t.field == u'd') {
             const int weekDay = dayOfWeek(date);
             out += run == 1 ? QString::number(date.day())
                 : run == 2  ? QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'))
                 : run == 3  ? dateName(NameList::ShortDay, weekDay)
                             : dateName(NameList::LongDay, weekDay);
-        } else if (c == u'M') {
+        } else if (t.field == u'M') {
             out += run == 1 ? QString::number(date.month())
                 : run == 2  ? QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'))
                 : run == 3  ? dateName(NameList::ShortMonth, date.month())
                             : dateName(NameList::LongMonth, date.month());
-        } else if (c == u'y') {
+        } else {
             out += run <= 2 ? QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'))
                             : QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
-        } else {
-            out += QString(run, c);
         }
-        i += run;
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/DatePattern.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -7,9 +9,6 @@
 // Date texts: dates written in the user's short date format. Every date the program stores or
 // compares goes through these two functions, so texts of the same day are equal as texts.
 namespace platform {
-
-// A date text is never longer: the short date format is narrowed to fit (Regional.h).
-inline constexpr int kDateTextLength = 10;
 
 // Years take four digits in a date text, so the calendar stops at 9999.
 inline constexpr int kLastEncodableYear = 9999;

@@ -44,6 +44,12 @@ public:
     using Error::Error;
 };
 
+// A file past the size bound of what reads it.
+class FileTooLargeError : public FileOpenError {
+public:
+    using FileOpenError::FileOpenError;
+};
+
 class WriteError : public Error {
 public:
     using Error::Error;

@@ -7,8 +7,10 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -26,6 +28,22 @@ namespace {
         // A full pipe already holds a signal the event loop has yet to read.
         [[maybe_unused]] const ssize_t written = ::write(g_writeEnd, &byte, 1);
         errno = savedErrno;
+    }
+
+    std::function<void()>* g_exitHook = nullptr;
+
+    extern "C" void runExitHook()
+    {
+        // Runs once, even if the function itself calls exit().
+        std::function<void()>* hook = std::exchange(g_exitHook, nullptr);
+        if (!hook)
+            return;
+        try {
+            (*hook)();
+        } catch (...) {
+            // An exception out of an exit handler would end in std::terminate.
+        }
+        delete hook;
     }
 
 } // namespace
@@ -66,6 +84,21 @@ void ExitSignals::drain()
     unsigned char byte = 0;
     while (::read(m_readEnd, &byte, 1) == 1)
         emit received(byte);
+}
+
+ExitHook::ExitHook(std::function<void()> onExit)
+{
+    if (g_exitHook)
+        throw Error(QStringLiteral("ExitHook: only one at a time"));
+    static const bool registered = std::atexit(runExitHook) == 0;
+    if (!registered)
+        throw Error(QStringLiteral("ExitHook: no exit handler"));
+    g_exitHook = new std::function<void()>(std::move(onExit));
+}
+
+ExitHook::~ExitHook()
+{
+    delete std::exchange(g_exitHook, nullptr);
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QSocketNotifier;
@@ -25,6 +26,17 @@ private:
 
     int m_readEnd = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+// While one exists, a call to exit() runs its function first. Qt ends the program that way when
+// the display's connection breaks, leaving no event loop to run anything else; the event loop's
+// own end destroys the hook before the process exits. One hook at a time.
+class ExitHook {
+public:
+    explicit ExitHook(std::function<void()> onExit);
+    ~ExitHook();
+    ExitHook(const ExitHook&) = delete;
+    ExitHook& operator=(const ExitHook&) = delete;
 };
 
 } // namespace platform

@@ -307,12 +307,11 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
     writeInteger(section, key, value ? 1 : 0);
 }
 
-QString settingsFilePath()
+QString settingsFilePath(const QString& fileName)
 {
     if (!g_settingsPathOverride.isEmpty())
         return g_settingsPathOverride;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Tavel.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + fileName;
 }
 
 void setSettingsFilePathForTesting(const QString& path)

@@ -53,8 +53,9 @@ namespace ini {
         const QByteArray& bytes, const QString& section, const QString& key, const QString& value);
 } // namespace ini
 
-// The settings file: $XDG_CONFIG_HOME (or ~/.config) + "/Tavel.ini".
-QString settingsFilePath();
+// A settings file of that name in the user's configuration folder: $XDG_CONFIG_HOME (or
+// ~/.config) + "/" + fileName.
+QString settingsFilePath(const QString& fileName);
 // Tests point the settings file elsewhere; an empty path restores the standard location.
 void setSettingsFilePathForTesting(const QString& path);
 

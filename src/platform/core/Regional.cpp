@@ -1,6 +1,6 @@
 #include "platform/core/Regional.h"
 
-#include "platform/core/DateText.h"
+#include "platform/core/DatePattern.h"
 
 #include <QLocale>
 
@@ -14,44 +14,6 @@ namespace {
     {
         static std::optional<RegionalSettings> settings;
         return settings;
-    }
-
-    // One piece of a date or time pattern: a run of one field letter, or literal text.
-    struct Token {
-        QChar field; // null for literal text
-        qsizetype length = 0;
-        QString literal;
-    };
-
-    QList<Token> tokenize(const QString& pattern, const QString& fieldLetters)
-    {
-        QList<Token> tokens;
-        const auto addLiteral = [&tokens](const QString& text) {
-            if (tokens.isEmpty() || !tokens.last().field.isNull())
-                tokens.append(Token {});
-            tokens.last().literal += text;
-        };
-        for (qsizetype i = 0; i < pattern.size();) {
-            const QChar c = pattern.at(i);
-            if (c == u'\'') {
-                const qsizetype end = pattern.indexOf(u'\'', i + 1);
-                const qsizetype stop = end < 0 ? pattern.size() : end;
-                addLiteral(end == i + 1 ? QStringLiteral("'") : pattern.mid(i + 1, stop - i - 1));
-                i = stop + 1;
-                continue;
-            }
-            if (!fieldLetters.contains(c)) {
-                addLiteral(QString(c));
-                ++i;
-                continue;
-            }
-            qsizetype run = 1;
-            while (i + run < pattern.size() && pattern.at(i + run) == c)
-                ++run;
-            tokens.append(Token {c, run, {}});
-            i += run;
-        }
-        return tokens;
     }
 
     QString quoted(const QString& literal)
@@ -76,11 +38,11 @@ namespace {
         qsizetype longestText = 0;
     };
 
-    DateShape shapeOf(const QList<Token>& tokens)
+    DateShape shapeOf(const QList<PatternToken>& tokens)
     {
         DateShape shape;
         bool separatorFound = false;
-        for (const Token& t : tokens) {
+        for (const PatternToken& t : tokens) {
             if (t.field.isNull()) {
                 for (const QChar c : t.literal) {
                     shape.literalLetters = shape.literalLetters || c.isLetter();
@@ -120,7 +82,7 @@ namespace {
 
 QString normalizeShortDateFormat(const QString& format)
 {
-    const QList<Token> tokens = tokenize(format, QStringLiteral("dMy"));
+    const QList<PatternToken> tokens = scanPattern(format, QStringLiteral("dMy"));
     const DateShape shape = shapeOf(tokens);
     // Date texts are read back as three groups of digits and kept in kDateTextLength characters:
     // names, letters in the literal text or a longer pattern would make them unreadable or too long.
@@ -129,7 +91,7 @@ QString normalizeShortDateFormat(const QString& format)
         return numericPattern(shape);
     // A year of one, two or three letters becomes four: two-digit years make the century ambiguous.
     QString widened;
-    for (const Token& t : tokens) {
+    for (const PatternToken& t : tokens) {
         if (t.field.isNull())
             widened += quoted(t.literal);
         else
@@ -142,7 +104,7 @@ QString normalizeLongTimeFormat(const QString& format)
 {
     // The time zone is no part of a time of day.
     QString out;
-    for (const Token& t : tokenize(format, QStringLiteral("hHmszaApAPt"))) {
+    for (const PatternToken& t : scanPattern(format, QStringLiteral("hHmszaApAPt"))) {
         if (t.field.isNull())
             out += quoted(t.literal);
         else if (t.field != u't')

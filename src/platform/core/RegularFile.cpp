@@ -2,7 +2,6 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
-#include "platform/core/TextLines.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -42,9 +41,10 @@ namespace {
         return EntryKind::Other;
     }
 
-    QString tooLargeReason(qint64 maxBytes)
+    FileTooLargeError tooLarge(const QString& path, qint64 maxBytes)
     {
-        return QStringLiteral("Il dépasse la taille permise (%1 Mo).").arg(maxBytes >> 20);
+        const QString reason = QStringLiteral("Il dépasse la taille permise (%1 Mo).").arg(maxBytes >> 20);
+        return FileTooLargeError(fileOpenError(path, reason).message());
     }
 
     // Between the target's name and the random part; never in the random part.
@@ -106,6 +106,38 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // The program's own resources, compiled into it, are named ":/...": never a pipe, a device
+    // or a link, and read from memory.
+    bool isResource(const QString& path)
+    {
+        return path.startsWith(u':');
+    }
+
+    EntryKind resourceKind(const QString& path)
+    {
+        const QFileInfo info(path);
+        if (!info.exists())
+            return EntryKind::Missing;
+        return info.isDir() ? EntryKind::Directory : EntryKind::Regular;
+    }
+
+    QByteArray readResource(const QString& path, qint64 maxBytes)
+    {
+        const EntryKind kind = resourceKind(path);
+        if (kind != EntryKind::Regular)
+            throw fileOpenError(path, refusalReason(kind));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw fileOpenError(path);
+        if (file.size() > maxBytes)
+            throw tooLarge(path, maxBytes);
+        return file.readAll();
+    }
+
+} // namespace
+
 QString directoryOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -118,6 +150,8 @@ QString directoryOf(const QString& path)
 
 EntryKind entryKind(const QString& path, Links links)
 {
+    if (isResource(path))
+        return resourceKind(path);
     struct stat st { };
     const QByteArray native = QFile::encodeName(path);
     const int result
@@ -150,6 +184,8 @@ QString refusalReason(EntryKind kind)
 
 QByteArray readRegularFile(const QString& path, qint64 maxBytes, Links links)
 {
+    if (isResource(path))
+        return readResource(path, maxBytes);
     // Looked at before opening: opening a device may already do something.
     const EntryKind kind = entryKind(path, links);
     if (kind == EntryKind::Missing)
@@ -176,7 +212,7 @@ QByteArray readRegularFile(const QString& path, qint64 maxBytes, Links links)
     }
     if (st.st_size > maxBytes) {
         ::close(fd);
-        throw fileOpenError(path, tooLargeReason(maxBytes));
+        throw tooLarge(path, maxBytes);
     }
     // The size may change while reading: one byte past the bound tells a file that grew.
     QByteArray bytes(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
@@ -200,7 +236,7 @@ QByteArray readRegularFile(const QString& path, qint64 maxBytes, Links links)
     }
     ::close(fd);
     if (filled > maxBytes)
-        throw fileOpenError(path, tooLargeReason(maxBytes));
+        throw tooLarge(path, maxBytes);
     bytes.truncate(filled);
     return bytes;
 }
@@ -362,9 +398,13 @@ QString workingDirectory()
     char* cwd = ::getcwd(nullptr, 0);
     if (cwd == nullptr)
         return QStringLiteral(".");
-    const QString path = QFile::decodeName(cwd);
+    const QByteArray native(cwd);
     std::free(cwd);
-    return path;
+    // A name that is not valid in the file names' encoding ("caf\xe9" under UTF-8) would come
+    // back from text as other bytes, naming another folder or none. The program never changes
+    // its working directory, so "." reaches the same folder whatever its name.
+    const QString path = QFile::decodeName(native);
+    return QFile::encodeName(path) == native ? path : QStringLiteral(".");
 }
 
 bool workingDirectoryExists()

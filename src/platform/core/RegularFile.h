@@ -25,10 +25,25 @@ EntryKind entryKind(const QString& path, Links links);
 // and Regular.
 QString refusalReason(EntryKind kind);
 
+// A path starting with ':' names one of the program's resources, compiled into it: a regular file
+// or a folder, never anything else.
+
 // A whole regular file of at most maxBytes. Fails with FileOpenError "Ne peut ouvrir le
 // fichier <path>", followed on a second line by the reason when the file is not regular or too
-// large. Never blocks: a pipe is refused before anything is read from it.
+// large (then a FileTooLargeError). Never blocks: a pipe is refused before anything is read from
+// it.
 QByteArray readRegularFile(const QString& path, qint64 maxBytes, Links links);
+
+// Replaces a file atomically: a temporary file in the same directory, flushed, then renamed.
+// Fails with FileCreateError "Ne peut créer le fichier <path>" (and why, on a second line, when
+// something else than a regular file holds the name) or WriteError "Erreur d'écriture dans le
+// flux"; the old copy then stays whole. A day file that is a link is refused; with
+// Links::Follow the file at the end of the links is replaced, and the links stay.
+void saveBytesAtomically(const QString& path, const QByteArray& bytes, Links links = Links::Refuse);
+
+// Test hook: makes the next atomic saves stop after writing, before the rename, as a crash
+// would: the temporary file stays behind (see settleSaveLeftovers).
+void setFailBeforeCommitForTesting(bool fail);
 
 // The name every temporary file of an atomic save starts with; only such files are leftovers.
 bool isSaveLeftover(const QString& fileName);
@@ -45,8 +60,10 @@ int settleSaveLeftovers(const QString& directory);
 QString directoryOf(const QString& path);
 
 // The process's working directory without a trailing separator, or "." when it no longer
-// exists: names built on "." stay inside the deleted folder, where nothing can be created,
-// instead of landing in "/".
+// exists (names built on "." stay inside the deleted folder, where nothing can be created,
+// instead of landing in "/") or when its name does not survive the round trip through text
+// (names built on "." reach it; its name as text would reach another folder or none). The
+// program never changes its working directory, so "." always means the start folder.
 QString workingDirectory();
 bool workingDirectoryExists();
 

@@ -23,16 +23,7 @@ QByteArray encodeWindows1252(const QString& text); // characters outside the set
 // FileOpenError "Ne peut ouvrir le fichier <path>" (and why, on a second line).
 QStringList loadTextLines(const QString& path);
 
-// Replaces a file atomically: a temporary file in the same directory, flushed, then renamed.
-// Fails with FileCreateError "Ne peut créer le fichier <path>" (and why, on a second line, when
-// something else than a regular file holds the name) or WriteError "Erreur d'écriture dans le
-// flux"; the old copy then stays whole. A day file that is a link is refused; with
-// Links::Follow the file at the end of the links is replaced, and the links stay.
+// Replaces a day file atomically with the lines, each ended by CR LF (saveBytesAtomically).
 void saveTextLines(const QString& path, const QStringList& lines);
-void saveBytesAtomically(const QString& path, const QByteArray& bytes, Links links = Links::Refuse);
-
-// Test hook: makes the next atomic saves stop after writing, before the rename, as a crash
-// would: the temporary file stays behind (see settleSaveLeftovers).
-void setFailBeforeCommitForTesting(bool fail);
 
 } // namespace platform

@@ -11,10 +11,10 @@ namespace platform {
 // for nothing that moves. The caret stays shown meanwhile.
 class CaretRest : public QObject {
 public:
-    static constexpr int DefaultIdleMs = 10000;
+    static constexpr int kDefaultIdleMs = 10000;
 
     // Watches the whole application; the application's own flash time is kept for the return.
-    explicit CaretRest(int idleMs = DefaultIdleMs, QObject* parent = nullptr);
+    explicit CaretRest(int idleMs = kDefaultIdleMs, QObject* parent = nullptr);
     ~CaretRest() override;
 
     bool resting() const { return m_resting; }

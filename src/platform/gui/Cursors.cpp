@@ -1,8 +1,8 @@
 #include "platform/gui/Cursors.h"
 
+#include "platform/core/RegularFile.h"
 #include "platform/gui/Pictures.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPixmap>
@@ -27,6 +27,11 @@ namespace {
         return p;
     }
 
+    bool isRegularFile(const QString& path)
+    {
+        return entryKind(path, Links::Follow) == EntryKind::Regular;
+    }
+
     // The sharper picture on a high-density screen, when one was drawn; 32 × 32 logical pixels
     // either way, so the hot spot stays in the same place.
     QPixmap handPicture(const QString& directory, const QString& name)
@@ -34,8 +39,8 @@ namespace {
         const QString plain = QStringLiteral("%1/%2.png").arg(directory, name);
         const QString doubled = QStringLiteral("%1/%2@2x.png").arg(directory, name);
         const bool dense = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
-        const bool hasPlain = QFile::exists(plain);
-        if (QFile::exists(doubled) && (dense || !hasPlain)) {
+        const bool hasPlain = isRegularFile(plain);
+        if (isRegularFile(doubled) && (dense || !hasPlain)) {
             QPixmap picture = pngPicture(doubled);
             picture.setDevicePixelRatio(2.0);
             if (!picture.isNull())
@@ -62,22 +67,12 @@ QCursor cursorFor(int number)
     return table().value(number, QCursor(Qt::ArrowCursor));
 }
 
-void installHandCursors(const QString& artDirectory)
+void installHandCursors(const QList<HandCursor>& hands, const QString& directory)
 {
-    struct Hand {
-        int number;
-        const char* name;
-        QPoint hotSpot; // the fingertip
-    };
-    const Hand hands[] = {
-        {crRightHand, "RightHand", {29, 11}},
-        {crLeftHand, "LeftHand", {1, 11}},
-        {crTopHand, "TopHand", {11, 3}},
-    };
-    for (const Hand& hand : hands) {
+    for (const HandCursor& hand : hands) {
         table().remove(hand.number);
-        pending().insert(hand.number, [artDirectory, hand] {
-            const QPixmap picture = handPicture(artDirectory, QString::fromLatin1(hand.name));
+        pending().insert(hand.number, [directory, hand] {
+            const QPixmap picture = handPicture(directory, hand.picture);
             return picture.isNull() ? QCursor(Qt::PointingHandCursor)
                                     : QCursor(picture, hand.hotSpot.x(), hand.hotSpot.y());
         });

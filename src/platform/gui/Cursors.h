@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCursor>
+#include <QList>
+#include <QPoint>
 #include <QString>
 
 // The process-wide cursor table: cursor numbers to shapes. 0 is the default arrow.
@@ -11,9 +13,17 @@ enum CursorNumber : int { crDefault = 0, crTopHand = -1018, crRightHand = -1019,
 void installCursor(int number, const QCursor& cursor);
 QCursor cursorFor(int number);
 
-// Installs the three hands ("RightHand.png" ... with "@2x" variants) from the program's resources;
-// called once before any window exists. Each picture is read when its cursor is first asked
-// for. A missing picture gives the desktop's pointing hand.
-void installHandCursors(const QString& artDirectory = QStringLiteral(":/art"));
+// A hand the program draws: "<picture>.png" in its picture folder, with a sharper
+// "<picture>@2x.png" for high-density screens, 32 × 32 logical pixels either way.
+struct HandCursor {
+    int number;
+    QString picture;
+    QPoint hotSpot; // the fingertip
+};
+
+// Installs the hands from the pictures in directory; called once before any window exists. Each
+// picture is read when its cursor is first asked for. A missing picture gives the desktop's
+// pointing hand.
+void installHandCursors(const QList<HandCursor>& hands, const QString& directory);
 
 } // namespace platform

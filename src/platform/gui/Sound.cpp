@@ -1,51 +1,48 @@
 #include "platform/gui/Sound.h"
 
+#include "platform/core/Errors.h"
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 #include "platform/gui/SoundModule.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLibrary>
-
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
-    std::function<void(const QString&, unsigned)>& hook()
+    std::function<void(const QString&)>& hook()
     {
-        static std::function<void(const QString&, unsigned)> h;
+        static std::function<void(const QString&)> h;
         return h;
     }
 
-    // Why the file cannot be the page sound, or nothing when it may be. O_NONBLOCK: opening a
-    // FIFO for reading would otherwise wait for a writer, and freeze the page turn with it.
+    // Why the file cannot be the page sound, or nothing when it may be. It is read as every
+    // file is: a FIFO would otherwise wait for a writer, and freeze the page turn with it.
     const char* refusal(const QString& fileName)
     {
         if (fileName.isEmpty())
             return "no file name";
-        const int fd
-            = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
+        const EntryKind kind = entryKind(fileName, Links::Follow);
+        if (kind == EntryKind::Missing)
             return "no wave file";
-        struct stat st { };
-        const char* reason = nullptr;
-        char head[12];
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-            reason = "not a regular file";
-        else if (st.st_size > MaxSoundFileBytes)
-            reason = "file too large";
+        if (kind != EntryKind::Regular)
+            return "not a regular file";
+        QByteArray wave;
+        try {
+            wave = readRegularFile(fileName, kMaxSoundFileBytes, Links::Follow);
+        } catch (const FileTooLargeError&) {
+            return "file too large";
+        } catch (const FileOpenError&) {
+            // Swapped for something else since it was looked at, or unreadable.
+            return entryKind(fileName, Links::Follow) == EntryKind::Regular ? "no wave file"
+                                                                            : "not a regular file";
+        }
         // A wave file starts "RIFF", four bytes of length, then "WAVE".
-        else if (::pread(fd, head, sizeof head, 0) != sizeof head || memcmp(head, "RIFF", 4) != 0
-            || memcmp(head + 8, "WAVE", 4) != 0)
-            reason = "no wave file";
-        ::close(fd);
-        return reason;
+        if (wave.size() < 12 || !wave.startsWith("RIFF") || wave.mid(8, 4) != "WAVE")
+            return "no wave file";
+        return nullptr;
     }
 
     void beepInstead(const QString& fileName, const char* reason)
@@ -76,8 +73,9 @@ namespace {
             QLibrary module(path);
             if (!module.load())
                 continue;
-            player.prepare = reinterpret_cast<soundmodule::Prepare>(module.resolve(soundmodule::PrepareName));
-            player.play = reinterpret_cast<soundmodule::Play>(module.resolve(soundmodule::PlayName));
+            player.prepare
+                = reinterpret_cast<soundmodule::Prepare>(module.resolve(soundmodule::kPrepareName));
+            player.play = reinterpret_cast<soundmodule::Play>(module.resolve(soundmodule::kPlayName));
             if (player.prepare && player.play)
                 break;
             player = {};
@@ -117,10 +115,10 @@ namespace {
 
 } // namespace
 
-void playSound(const QString& fileName, unsigned flags)
+void playSound(const QString& fileName)
 {
     if (hook()) {
-        hook()(fileName, flags);
+        hook()(fileName);
         return;
     }
     if (!mayLoad())
@@ -135,7 +133,7 @@ void prepareSound()
         player();
 }
 
-void setSoundHook(std::function<void(const QString& fileName, unsigned flags)> h)
+void setSoundHook(std::function<void(const QString& fileName)> h)
 {
     hook() = std::move(h);
 }

@@ -11,10 +11,10 @@ using Unplayable = void (*)(const QString& fileName);
 
 // Creates the player and opens the audio output; false when there is none.
 using Prepare = bool (*)();
-inline constexpr char PrepareName[] = "tavelSoundPrepare";
+inline constexpr char kPrepareName[] = "tavelSoundPrepare";
 
 // Stops the sound still playing and starts this one; false when there is no audio output.
 using Play = bool (*)(const QString& fileName, Unplayable unplayable);
-inline constexpr char PlayName[] = "tavelSoundPlay";
+inline constexpr char kPlayName[] = "tavelSoundPlay";
 
 } // namespace platform::soundmodule

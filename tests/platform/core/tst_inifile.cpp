@@ -251,12 +251,14 @@ void TestIniFile::settingsPathFollowsConfigHome()
 {
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
-    QCOMPARE(platform::settingsFilePath(), m_dir.path() + QStringLiteral("/Tavel.ini"));
+    QCOMPARE(
+        platform::settingsFilePath(QStringLiteral("Tavel.ini")), m_dir.path() + QStringLiteral("/Tavel.ini"));
 
     platform::setSettingsFilePathForTesting(QStringLiteral("/elsewhere/t.ini"));
-    QCOMPARE(platform::settingsFilePath(), QStringLiteral("/elsewhere/t.ini"));
+    QCOMPARE(platform::settingsFilePath(QStringLiteral("Tavel.ini")), QStringLiteral("/elsewhere/t.ini"));
     platform::setSettingsFilePathForTesting(QString());
-    QCOMPARE(platform::settingsFilePath(), m_dir.path() + QStringLiteral("/Tavel.ini"));
+    QCOMPARE(
+        platform::settingsFilePath(QStringLiteral("Tavel.ini")), m_dir.path() + QStringLiteral("/Tavel.ini"));
 
     if (saved.isNull())
         qunsetenv("XDG_CONFIG_HOME");

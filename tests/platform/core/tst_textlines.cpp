@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TstTextLines : public QObject {
     Q_OBJECT
 
@@ -16,6 +19,8 @@ private slots:
     void joinEndsEveryLineWithCrLf();
     void windows1252RoundTrip();
     void startFolderCheck();
+    void startFolderReachedWhateverItsName_data();
+    void startFolderReachedWhateverItsName();
 };
 
 void TstTextLines::split_data()
@@ -82,6 +87,49 @@ void TstTextLines::startFolderCheck()
             "Le dossier de démarrage " + dir.filePath("plain")
                 + " n'accepte aucun nouveau fichier : les notes ne pourront pas y être enregistrées.");
     }
+}
+
+// The start folder is named so that a file made through the name lands in it, never in a folder
+// whose name the text would also fit.
+void TstTextLines::startFolderReachedWhateverItsName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("asText");
+    QTest::newRow("ASCII") << QByteArray("start") << true;
+    QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9") << true;
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9") << false;
+    QTest::newRow("a lone continuation byte") << QByteArray("x\x80y") << false;
+}
+
+void TstTextLines::startFolderReachedWhateverItsName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, asText);
+    QTemporaryDir dir;
+    const QByteArray parent = QFile::encodeName(dir.path());
+    const QByteArray folder = parent + '/' + name;
+    // The folder its name would become as text, holding nothing to begin with.
+    const QByteArray lookalike = parent + '/' + QFile::encodeName(QFile::decodeName(name));
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    if (lookalike != folder)
+        QCOMPARE(::mkdir(lookalike.constData(), 0700), 0);
+    const QByteArray previous = QFile::encodeName(QDir::currentPath());
+    QCOMPARE(::chdir(folder.constData()), 0);
+    const QString start = platform::workingDirectory();
+    platform::saveBytesAtomically(start + QStringLiteral("/probe"), "x");
+    QCOMPARE(::chdir(previous.constData()), 0);
+
+    const bool inStart = ::access((folder + "/probe").constData(), F_OK) == 0;
+    const bool inLookalike = lookalike != folder && ::access((lookalike + "/probe").constData(), F_OK) == 0;
+    // QTemporaryDir cannot remove what it cannot name.
+    for (const QByteArray& path : {folder + "/probe", lookalike + "/probe"})
+        ::unlink(path.constData());
+    ::rmdir(folder.constData());
+    ::rmdir(lookalike.constData());
+
+    QCOMPARE(start == QStringLiteral("."), !asText);
+    QVERIFY(inStart);
+    QVERIFY(!inLookalike);
 }
 
 QTEST_GUILESS_MAIN(TstTextLines)

@@ -182,10 +182,10 @@ private slots:
 
     void helpOpensAtTopic();
     void helpReportsMissingFile();
+    void helpRefusesAPipe();
     void shippedHelpFileIsComplete();
 
     void cursorTableDefaults();
-    void handCursorsFromResources();
     void handCursorsFallBack();
     void pngPictures_data();
     void pngPictures();
@@ -305,12 +305,10 @@ void TstPlatformGui::errorBoxesNeverNest()
 
 void TstPlatformGui::soundHookSeesCalls()
 {
-    QList<QPair<QString, unsigned>> calls;
-    platform::setSoundHook([&](const QString& f, unsigned flags) { calls.append({f, flags}); });
-    platform::playSound(QStringLiteral("/start/paper.wav"), platform::SoundAsync);
-    QCOMPARE(calls.size(), 1);
-    QCOMPARE(calls[0].first, QStringLiteral("/start/paper.wav"));
-    QCOMPARE(calls[0].second, 1u);
+    QStringList calls;
+    platform::setSoundHook([&](const QString& f) { calls.append(f); });
+    platform::playSound(QStringLiteral("/start/paper.wav"));
+    QCOMPARE(calls, QStringList {QStringLiteral("/start/paper.wav")});
 }
 
 // Refused files give their reason in the log; playable ones (a link to one too) may at most
@@ -330,7 +328,7 @@ void TstPlatformGui::soundNeverFailsOrBlocks_data()
     // A wave header on a file past the bound (sparse: nothing is written after the header).
     const QString huge = dir + QStringLiteral("/huge.wav");
     writeBytes(huge, silentWave());
-    QFile(huge).resize(platform::MaxSoundFileBytes + 1);
+    QFile(huge).resize(platform::kMaxSoundFileBytes + 1);
     const QString playable = QStringLiteral("(no audio output)?");
     QTest::newRow("no file name") << QString() << "no file name";
     QTest::newRow("missing file") << dir + QStringLiteral("/nothing/paper.wav") << "no wave file";
@@ -356,8 +354,8 @@ void TstPlatformGui::soundNeverFailsOrBlocks()
     {
         const FifoRescue rescue(file);
         // Twice in a row: the second call must cut the first short, not wait for it.
-        platform::playSound(file, platform::SoundAsync);
-        platform::playSound(file, platform::SoundAsync);
+        platform::playSound(file);
+        platform::playSound(file);
         QVERIFY2(!rescue.rescued, "the sound waited on a FIFO");
     }
     QTest::qWait(50); // the file is read in the background; its failure must stay silent too
@@ -374,7 +372,7 @@ void TstPlatformGui::unplayableSoundIsLogged()
     const QString file = m_dir.path() + QStringLiteral("/nothing/paper.wav");
     QTest::ignoreMessage(
         QtWarningMsg, QRegularExpression(QStringLiteral("Cannot play sound .*/nothing/paper.wav")));
-    platform::playSound(file, platform::SoundAsync);
+    platform::playSound(file);
 }
 
 void TstPlatformGui::shellHooksSeeCalls()
@@ -421,6 +419,7 @@ void TstPlatformGui::helpOpensAtTopic()
     const QString path = m_dir.path() + QStringLiteral("/DOCFR.HLP");
     writeBytes(path, html);
     platform::setHelpFile(path);
+    platform::setHelpWindowTitle(QStringLiteral("Aide de Tavel 99"));
     QCOMPARE(platform::helpFile(), path);
     platform::setErrorSink([this](const QString& m) { m_errors << m; });
 
@@ -452,6 +451,27 @@ void TstPlatformGui::helpReportsMissingFile()
         QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open help file .*/nowhere/DOCFR.HLP")));
     platform::showHelpTopic(1, nullptr);
     QCOMPARE(m_errors, QStringList {QStringLiteral("Impossible d'ouvrir le fichier d'aide %1.").arg(path)});
+}
+
+// F1 with a named pipe under the help file's name: refused at once and told, not waited on.
+void TstPlatformGui::helpRefusesAPipe()
+{
+    platform::setErrorSink([this](const QString& m) { m_errors << m; });
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("pipe")));
+    const QString path = m_dir.path() + QStringLiteral("/pipe/DOCFR.HLP");
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    platform::setHelpFile(path);
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^Cannot open help file .*/pipe/DOCFR.HLP: C'est un tube nommé")));
+    {
+        const FifoRescue rescue(path);
+        platform::showHelpTopic(1, nullptr);
+        QVERIFY2(!rescue.rescued, "the help viewer waited on a FIFO");
+    }
+    QCOMPARE(m_errors,
+        QStringList {QStringLiteral("Impossible d'ouvrir le fichier d'aide %1.\nC'est un tube nommé, pas un "
+                                    "fichier ordinaire.")
+                         .arg(path)});
 }
 
 void TstPlatformGui::shippedHelpFileIsComplete()
@@ -488,22 +508,6 @@ void TstPlatformGui::cursorTableDefaults()
     QCOMPARE(platform::cursorFor(4711).shape(), Qt::IBeamCursor);
 }
 
-void TstPlatformGui::handCursorsFromResources()
-{
-    platform::installHandCursors();
-    const struct {
-        int number;
-        QPoint hotSpot;
-    } hands[] = {
-        {platform::crRightHand, {29, 11}}, {platform::crLeftHand, {1, 11}}, {platform::crTopHand, {11, 3}}};
-    for (const auto& hand : hands) {
-        const QCursor cursor = platform::cursorFor(hand.number);
-        QCOMPARE(cursor.shape(), Qt::BitmapCursor);
-        QCOMPARE(cursor.hotSpot(), hand.hotSpot);
-        QCOMPARE(cursor.pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
-    }
-}
-
 void TstPlatformGui::handCursorsFallBack()
 {
     QTemporaryDir art;
@@ -512,7 +516,12 @@ void TstPlatformGui::handCursorsFallBack()
     doubled.fill(Qt::black);
     QVERIFY(doubled.save(art.path() + QStringLiteral("/TopHand@2x.png")));
 
-    platform::installHandCursors(art.path());
+    const QList<platform::HandCursor> hands {
+        {platform::crRightHand, QStringLiteral("RightHand"), {29, 11}},
+        {platform::crLeftHand, QStringLiteral("LeftHand"), {1, 11}},
+        {platform::crTopHand, QStringLiteral("TopHand"), {11, 3}},
+    };
+    platform::installHandCursors(hands, art.path());
     QCOMPARE(platform::cursorFor(platform::crRightHand).shape(), Qt::PointingHandCursor);
     QCOMPARE(platform::cursorFor(platform::crLeftHand).shape(), Qt::PointingHandCursor);
     // Only the sharp picture was drawn: it is used, at 32 logical pixels.
@@ -520,7 +529,7 @@ void TstPlatformGui::handCursorsFallBack()
     QCOMPARE(top.shape(), Qt::BitmapCursor);
     QCOMPARE(top.pixmap().devicePixelRatio(), 2.0);
     QCOMPARE(top.hotSpot(), QPoint(11, 3));
-    platform::installHandCursors(); // leave the real ones for whoever runs next
+    platform::installHandCursors(hands, QStringLiteral(":/art")); // the real ones for whoever runs next
 }
 
 void TstPlatformGui::pngPictures_data()
