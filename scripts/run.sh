@@ -6,11 +6,14 @@
 # TAVEL_START_DIR     start directory (~/.local/share/tavel99/notes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh tavel99
+TAVEL_PACKAGES=run bash scripts/setup.sh tavel99
 BIN="$(realpath "${TAVEL_BUILD_DIR:-build}")/src/shell/tavel99"
 START_DIR="${TAVEL_START_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/tavel99/notes}"
 mkdir -p "$START_DIR"
-cp -f resources/sound/paper.wav resources/help/DOCFR.HLP "$START_DIR/"
+# Only when missing: a sound or help file the user put there stays.
+for f in resources/sound/paper.wav resources/help/DOCFR.HLP; do
+  [ -e "$START_DIR/${f##*/}" ] || [ -L "$START_DIR/${f##*/}" ] || cp "$f" "$START_DIR/"
+done
 
 source scripts/xvfb.sh
 trap xvfb_stop EXIT

@@ -2,19 +2,35 @@
 # Installs what is missing (Debian 12; as root, or through sudo), configures the build directory
 # and builds. Quick when everything is there already.
 #   bash scripts/setup.sh [target...]    builds only the named targets; everything without one
+#   bash scripts/setup.sh --install-only  installs what is missing, nothing more
 # TAVEL_BUILD_DIR     build directory (build)
 # TAVEL_BUILD_TYPE    CMake build type (RelWithDebInfo)
 # TAVEL_CMAKE_ARGS    further arguments for cmake; a change of these or of the type reconfigures
+# TAVEL_PACKAGES      "run": only what building and running the program needs (run.sh), without
+#                     the benchmarks; "deb": that and what building the package needs
+#                     (package.sh); anything else: all of it, and what the tests need
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(build-essential cmake ninja-build pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libgl-dev libxcb1-dev libfontconfig-dev
-  libbenchmark-dev fonts-liberation fonts-comic-neue
-  xvfb xauth x11-utils xdotool faketime imagemagick openbox wmctrl
-  desktop-file-utils appstream procps
-  dbus-daemon at-spi2-core python3-pyatspi weston xwayland qt6-wayland
+# Building and running the program (a virtual X server when there is no display, the fonts that
+# stand in for the window descriptions' fonts, the Wayland platform).
+RUN_PACKAGES=(build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins qt6-wayland
+  libgl-dev libxcb1-dev libfontconfig-dev fonts-liberation fonts-comic-neue
+  xvfb xauth x11-utils)
+# Building the Debian package and checking it.
+DEB_PACKAGES=(dpkg-dev debhelper lintian)
+# Testing and benchmarking.
+TEST_PACKAGES=(clang-format libbenchmark-dev
+  xdotool faketime imagemagick openbox wmctrl desktop-file-utils appstream procps
+  dbus-daemon dbus-bin dunst at-spi2-core python3-pyatspi weston xwayland
+  python3-icalendar gir1.2-ical-3.0 python3-gi
   syncthing curl jq iproute2)
+case "${TAVEL_PACKAGES:-}" in
+  run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  deb) PACKAGES=("${RUN_PACKAGES[@]}" "${DEB_PACKAGES[@]}") ;;
+  *) PACKAGES=("${RUN_PACKAGES[@]}" "${DEB_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+esac
 
 install_missing() {
   if ! command -v dpkg-query >/dev/null; then
@@ -33,7 +49,12 @@ install_missing() {
       echo "setup: missing ${missing[*]}; run as root, or install sudo, to install them" >&2
       exit 1
     }
-    sudo=(sudo)
+    # Never wait for a password nobody will type: an unattended run fails at once instead.
+    sudo -n true 2>/dev/null || {
+      echo "setup: missing ${missing[*]}; sudo wants a password: run 'sudo -v' first, or run as root" >&2
+      exit 1
+    }
+    sudo=(sudo -n)
   fi
   echo "setup: installing ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
@@ -42,13 +63,16 @@ install_missing() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# The arguments of the last configure are kept beside the build, so a changed build type or a
-# changed TAVEL_CMAKE_ARGS configures afresh instead of building with the old cache.
+# The arguments of the last configure are kept beside the build, so a changed build type, a
+# changed TAVEL_CMAKE_ARGS or another source folder (a copied checkout, whose build folder came
+# along) configures afresh instead of building with the old cache.
 configure() {
   local extra=()
   read -ra extra <<<"${TAVEL_CMAKE_ARGS:-}"
-  local args=(-S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${TAVEL_BUILD_TYPE:-RelWithDebInfo}"
-    "${extra[@]}")
+  [ "${TAVEL_PACKAGES:-}" = run ] && extra=(-DTAVEL_BUILD_BENCH=OFF "${extra[@]}")
+  mkdir -p "$BUILD_DIR"
+  local args=(-S "$(pwd -P)" -B "$(cd "$BUILD_DIR" && pwd -P)" -G Ninja
+    -DCMAKE_BUILD_TYPE="${TAVEL_BUILD_TYPE:-RelWithDebInfo}" "${extra[@]}")
   local stamp="$BUILD_DIR/tavel-configure-args" wanted
   wanted="$(printf '%s\n' "${args[@]}")"
   if [ -f "$BUILD_DIR/build.ninja" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" == "$wanted" ]; then
@@ -64,6 +88,7 @@ configure() {
 }
 
 install_missing
+[ "${1:-}" = --install-only ] && exit 0
 BUILD_DIR="${TAVEL_BUILD_DIR:-build}"
 configure
 TARGETS=()

@@ -8,12 +8,29 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 BUILD_DIR="${TAVEL_BUILD_DIR:-build}"
 
-# The tree keeps its own format.
+# Without dpkg nothing was installed: name what is missing rather than fail on the first one.
+MISSING=()
+need() { command -v "$1" >/dev/null || MISSING+=("$1 (Debian package $2)"); }
+need clang-format clang-format
+need ctest cmake
+need Xvfb xvfb
+need xdpyinfo x11-utils
+need xprop x11-utils
+need openbox openbox
+if ((${#MISSING[@]})); then
+  printf 'test: missing %s\n' "${MISSING[@]}" >&2
+  echo "test: install them (on Debian 12: bash scripts/setup.sh does), then run again." >&2
+  exit 1
+fi
+
+# The tree keeps its own format, and its layers' order.
 find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
+bash scripts/check-layers.sh
 
 source scripts/xvfb.sh
+# A window manager that already ended must not turn a passed run into a failed one.
 cleanup() {
-  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
+  if [ -n "${WM_PID:-}" ]; then kill "$WM_PID" 2>/dev/null || true; fi
   xvfb_stop
 }
 trap cleanup EXIT

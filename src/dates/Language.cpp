@@ -196,3 +196,19 @@ void InstallDateNames(TLanguage language)
         platform::setDateName(NameList::LongMonth, m, MonthName(m, lang));
     }
 }
+
+QString HourLabel(int startTime, int row, TLanguage language)
+{
+    // The rows are labelled one after the other, each from the one before.
+    int h = startTime;
+    QString label;
+    for (int i = 1; i <= row; ++i) {
+        if (language == laEnglish && h > 12)
+            h -= 12;
+        else if (h > 23)
+            h = 0;
+        label = ZeroPad(h, 2) + QStringLiteral(":00");
+        ++h;
+    }
+    return label;
+}

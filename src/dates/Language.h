@@ -46,6 +46,10 @@ PadWords PadWordsFor(TLanguage language);
 ReaderWords ReaderWordsFor(TLanguage language);
 OtherVersionWords OtherVersionWordsFor(TLanguage language);
 
+// The label of hour row `row` (1 for the first) of a page whose first row is startTime, as the
+// page prints it: "08:00". Only laEnglish itself folds hours past 12 ("01:00" for 13 o'clock).
+QString HourLabel(int startTime, int row, TLanguage language);
+
 // What TodayText gives, by its mode number; the examples are Friday 6 March 1998 in French.
 enum class TodayMode : uint8_t {
     WeekDayDate, // 0: "Vendredi 6 Mars 1998"

@@ -57,17 +57,12 @@ QColor colorFromTColor(uint32_t color)
 HourRows hourRows(int startTime, TLanguage language, int currentHour)
 {
     HourRows rows;
-    int h = startTime;
     int hourOfDay = startTime;
+    int i = 1;
     for (auto& row : rows) {
         row.marked = hourOfDay == currentHour;
         hourOfDay = (hourOfDay + 1) % 24;
-        if (language == laEnglish && h > 12)
-            h -= 12;
-        else if (h > 23)
-            h = 0;
-        row.label = ZeroPad(h, 2) + QStringLiteral(":00");
-        ++h;
+        row.label = HourLabel(startTime, i++, language);
     }
     return rows;
 }

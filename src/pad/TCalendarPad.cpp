@@ -551,6 +551,16 @@ void TCalendarPad::act(PadAction action)
     });
 }
 
+bool TCalendarPad::goToDay(const QString& dateText)
+{
+    const QPointer<TCalendarPad> self(this);
+    platform::reportErrors([&] {
+        saveBeforeLeaving();
+        setDate(dateText);
+    });
+    return self && Date() == dateText;
+}
+
 void TCalendarPad::turnPage(PadAction action)
 {
     // Typed text that cannot be saved ends the turn here: the page stays and no sound plays.
@@ -589,6 +599,7 @@ void TCalendarPad::openDateDialog(std::optional<QPoint> globalPosition)
     dialog->DaysWithNotes = [directory = Directory(), extension = ExtensionFile()](int year, int month) {
         return daynotes::daysWithNotes(directory, extension, year, month);
     };
+    dialog->DaysWithMatches = DaysWithMatches;
     // At the pointer exactly, even when that puts part of it off the screen; from a key, over
     // the middle of the pad.
     dialog->move(globalPosition.value_or(mapToGlobal(rect().center()) - dialog->rect().center()));

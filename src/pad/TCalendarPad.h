@@ -136,6 +136,12 @@ public:
     // What a zone, or its key, does: the same path as the pointer (save first, OnChange may
     // refuse, the page sound plays), errors shown at once. GoToDate opens the dialog over the pad.
     void act(PadAction action);
+    // Turns to a day chosen elsewhere (the find window): the current day is saved first and
+    // OnChange may refuse, as for a page turn; errors are shown at once. Whether the page now
+    // shows that day.
+    bool goToDay(const QString& dateText);
+    // Optional: the days the go-to-date dialog's grid frames besides the bold days with notes.
+    std::function<uint32_t(int year, int month)> DaysWithMatches;
 
 signals:
     // The page's date or words changed: what readers are told follows.
@@ -161,6 +167,8 @@ public:
     daynotes::DayDocument* document() const { return m_document; }
     // The bar over the page for the which-text question and the day's other versions.
     PageBar* pageBar() const { return m_bar; }
+    // Ticks on the wall clock's minutes: what else follows the clock wakes with the page.
+    platform::MinuteTick* minuteTick() const { return m_minuteTick; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -33,8 +33,10 @@ bool TMonthGrid::setDate(int year, int month, int day)
     m_year = year;
     m_month = month;
     m_day = day;
-    if (otherMonth)
+    if (otherMonth) {
         m_marked = m_marks ? m_marks(m_year, m_month) : 0;
+        m_matched = m_matchMarks ? m_matchMarks(m_year, m_month) : 0;
+    }
     update();
     emit dateChanged();
     return true;
@@ -59,6 +61,13 @@ void TMonthGrid::setDayMarks(DayMarks marks)
 {
     m_marks = std::move(marks);
     m_marked = m_marks ? m_marks(m_year, m_month) : 0;
+    update();
+}
+
+void TMonthGrid::setMatchMarks(DayMarks marks)
+{
+    m_matchMarks = std::move(marks);
+    m_matched = m_matchMarks ? m_matchMarks(m_year, m_month) : 0;
     update();
 }
 
@@ -136,6 +145,10 @@ void TMonthGrid::paintDays(QPainter& painter) const
                 painter.setPen(QPen(ink, 1, Qt::DotLine));
                 painter.drawRect(cell.adjusted(0, 0, -1, -1));
             }
+        }
+        if (isMatchMarked(day)) {
+            painter.setPen(QPen(day == m_day ? ink : palette().color(QPalette::Link), 1));
+            painter.drawRect(cell.adjusted(1, 1, -2, -2));
         }
         painter.setPen(ink);
         painter.setFont(isMarked(day) ? bold : plain);

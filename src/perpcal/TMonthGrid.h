@@ -39,6 +39,9 @@ public:
     using DayMarks = std::function<uint32_t(int year, int month)>;
     void setDayMarks(DayMarks marks);
     bool isMarked(int day) const { return day >= 1 && day <= 31 && (m_marked >> day & 1u) != 0; }
+    // Which days are framed besides (bit d for day d): the days a search found.
+    void setMatchMarks(DayMarks marks);
+    bool isMatchMarked(int day) const { return day >= 1 && day <= 31 && (m_matched >> day & 1u) != 0; }
 
     // Days of the month in the grid's calendar (the real one, so February 1900 has 28).
     static int monthLength(int year, int month);
@@ -71,4 +74,6 @@ private:
     int m_day = 1;
     DayMarks m_marks;
     uint32_t m_marked = 0;
+    DayMarks m_matchMarks;
+    uint32_t m_matched = 0;
 };

@@ -124,6 +124,7 @@ void TPerpetualCalendarDlg::FormShow()
             Language = SystemLanguage();
         InstallDateNames(Language);
         ui->Calendar->setDayMarks(DaysWithNotes);
+        ui->Calendar->setMatchMarks(DaysWithMatches);
         ui->Calendar->update();
 
         ui->Month->clear();

@@ -25,6 +25,8 @@ public:
     TLanguage Language = laDefault;
     // Optional: the days the grid shows in bold, asked for each month shown.
     std::function<uint32_t(int year, int month)> DaysWithNotes;
+    // Optional: the days the grid frames, those the find window lists.
+    std::function<uint32_t(int year, int month)> DaysWithMatches;
 
     // The cancel button's caption in a language ("&Annuler" for French).
     static QString CancelCaption(TLanguage language);

@@ -9,4 +9,9 @@ inline const QString kHelpFileName = QStringLiteral("DOCFR.HLP");
 inline const QString kSoundFileName = QStringLiteral("paper.wav");
 inline const QString kCatalogueProgram = QStringLiteral("korvane.exe");
 
+// The pad's day-file extension and first hour, as the main window's description sets them: the
+// command line reads the day files without building the window.
+inline const QString DayFileExtension = QStringLiteral("tav");
+inline constexpr int FirstHour = 7;
+
 } // namespace shell

@@ -1,6 +1,9 @@
 #include "shell/TForm1.h"
 
 #include "daynotes/DayDocument.h"
+#include "daynotes/DayNoteFiles.h"
+#include "finder/ExportDialog.h"
+#include "finder/FindWindow.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
@@ -13,7 +16,9 @@
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowFrame.h"
 #include "shell/DownloadPage.h"
+#include "shell/ExportIdentity.h"
 #include "shell/ProgramFacts.h"
+#include "shell/Reminders.h"
 #include "shell/StartFiles.h"
 #include "shell/Tapropos.h"
 #include "shell/UnsavedDayQuestion.h"
@@ -24,6 +29,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QShowEvent>
@@ -73,6 +81,16 @@ TForm1::TForm1(QWidget* parent)
         [this] { Sitewebtlchargement1Click(Sitewebtlchargement1); });
     connect(Autreslogiciels1, &QAction::triggered, this, [this] { Autreslogiciels1Click(Autreslogiciels1); });
 
+    Outils1 = MainMenu1->addMenu(QStringLiteral("&Outils"));
+    Outils1->setObjectName(QStringLiteral("Outils1"));
+    Rechercher1 = Outils1->addAction(QStringLiteral("&Rechercher..."));
+    Rechercher1->setObjectName(QStringLiteral("Rechercher1"));
+    Rechercher1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    Exporter1 = Outils1->addAction(QStringLiteral("&Exporter..."));
+    Exporter1->setObjectName(QStringLiteral("Exporter1"));
+    connect(Rechercher1, &QAction::triggered, this, [this] { Rechercher1Click(Rechercher1); });
+    connect(Exporter1, &QAction::triggered, this, [this] { Exporter1Click(Exporter1); });
+
     // Help anywhere in the window opens the window's own topic; the menu item carries no key.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { Documentation1Click(this); });
@@ -83,6 +101,13 @@ TForm1::TForm1(QWidget* parent)
     // question without taking the keys.
     connect(CP->document(), &daynotes::DayDocument::saveFailed, this,
         [](const QString& message) { platform::showError(message); });
+
+    m_reminders = new shell::Reminders(
+        CP, [this](const QDate& page) { return hourEntriesOf(page); }, this);
+    Options1 = MainMenu1->addMenu(QStringLiteral("&Options"));
+    Options1->setObjectName(QStringLiteral("Options1"));
+    Options1->addAction(m_reminders->menuAction());
+    connect(m_reminders, &shell::Reminders::activated, this, &TForm1::showToday);
 
     FormCreate(this);
 }
@@ -301,4 +326,49 @@ void TForm1::Sitewebtlchargement1Click(QObject*)
 void TForm1::Autreslogiciels1Click(QObject*)
 {
     platform::reportErrors([this] { platform::startProgram(m_startDirectory + shell::kCatalogueProgram); });
+}
+
+QStringList TForm1::hourEntriesOf(const QDate& page) const
+{
+    const daynotes::DayDocument* day = CP->document();
+    const QString dateText = platform::formatDateText(page);
+    // The page on screen with typing not yet saved: what is typed counts.
+    if (day->date() == dateText && day->hasUnsavedEdits()) {
+        QStringList hours;
+        for (int i = 1; i <= daynotes::kHourCount; ++i)
+            hours << CP->hourField(i)->text();
+        return hours;
+    }
+    try {
+        return daynotes::loadDayPage(day->directory(), day->extension(), dateText).hours;
+    } catch (const platform::Error& error) {
+        qCWarning(platform::lcTavel).noquote() << "No reminder from an unreadable day:" << error.message();
+        return {};
+    }
+}
+
+void TForm1::showToday()
+{
+    comeForward();
+    // A dialog or box of ours that is up keeps the page as it is.
+    if (QApplication::activeModalWidget() == nullptr
+        && CP->Date() != TodayText(TodayMode::DateText, laDefault))
+        CP->act(PadAction::Today);
+}
+
+void TForm1::Rechercher1Click(QObject*)
+{
+    platform::reportErrors([this] {
+        if (m_find == nullptr)
+            m_find = new FindWindow(CP, this);
+        m_find->showForTyping();
+    });
+}
+
+void TForm1::Exporter1Click(QObject*)
+{
+    platform::reportErrors([this] {
+        ExportDialog dialog(CP, shell::calendarIdentity(), this);
+        dialog.exec();
+    });
 }

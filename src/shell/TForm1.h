@@ -2,15 +2,21 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class QAction;
+class QDate;
 class QMenu;
 class QMenuBar;
 class QSessionManager;
 class TCalendarPad;
 class Tapropos;
+namespace shell {
+class Reminders;
+}
+class FindWindow;
 
 namespace Ui {
 class TForm1;
@@ -45,6 +51,14 @@ public:
     QAction* Autreslogiciels1 = nullptr;
     QAction* N1 = nullptr;
     QAction* Sitewebtlchargement1 = nullptr;
+    // Beside the described menus: find (Ctrl+F) and export.
+    QMenu* Outils1 = nullptr;
+    QAction* Rechercher1 = nullptr;
+    QAction* Exporter1 = nullptr;
+
+    // Beside the described menus: "&Options" and its "Rappels à l'heure".
+    QMenu* Options1 = nullptr;
+    shell::Reminders* reminders() const { return m_reminders; }
 
     // Another start in the same folder asked for this program: its window comes to the front.
     void comeForward();
@@ -63,6 +77,10 @@ public:
     void Apropos1Click(QObject* Sender);
     void Sitewebtlchargement1Click(QObject* Sender);
     void Autreslogiciels1Click(QObject* Sender);
+    void Rechercher1Click(QObject* Sender);
+    void Exporter1Click(QObject* Sender);
+    // Made at its first use; it then stays, with what was typed.
+    FindWindow* findWindow() const { return m_find; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -77,10 +95,16 @@ private:
     void commitData(QSessionManager& manager);
     // Saves without asking anyone; failures go to the log. False when the day was not saved.
     bool saveWithoutAsking(const QString& occasion);
+    // What the reminders read: the page's working copy while it holds typing, else the files.
+    QStringList hourEntriesOf(const QDate& page) const;
+    // A reminder was clicked.
+    void showToday();
 
     std::unique_ptr<Ui::TForm1> m_ui;
     QString m_startDirectory;
     Tapropos* m_about = nullptr;
+    shell::Reminders* m_reminders = nullptr;
+    FindWindow* m_find = nullptr;
     bool m_closing = false; // a close sequence is running
     bool m_closeApproved = false; // the session end already ran the close sequence
     bool m_endingOnSignal = false;

@@ -15,10 +15,15 @@
 #include "shell/ProgramFacts.h"
 #include "shell/StartFiles.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 const QString Tapropos::kSettingsSection = QStringLiteral("Propriétés");
 const QString Tapropos::kSettingsKey = QStringLiteral("apropos");
@@ -26,6 +31,100 @@ const QString Tapropos::kMakerLine = QStringLiteral("Un logiciel de l'Atelier Ta
 const QString Tapropos::kContactAddress = QStringLiteral("contact@tavel99.example");
 const QString Tapropos::kFreeUseLine
     = QStringLiteral("Ce logiciel est gratuit : vous pouvez l'utiliser et le donner librement.");
+
+namespace {
+
+// A button to screen readers: named by its words, pressed like one.
+class ClosingPictureAccessible : public QAccessibleWidget {
+public:
+    explicit ClosingPictureAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Button)
+    {
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList {pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        // Queued: the reader's call returns before the modal loop it ends unwinds.
+        if (action == pressAction())
+            QMetaObject::invokeMethod(
+                static_cast<ClosingPicture*>(widget()), &ClosingPicture::activated, Qt::QueuedConnection);
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* closingPictureAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ClosingPicture") && object && object->isWidgetType())
+        return new ClosingPictureAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+ClosingPicture::ClosingPicture(QWidget* parent)
+    : QLabel(parent)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(closingPictureAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Cliquez ici"));
+    setAccessibleDescription(QStringLiteral("Ferme la fenêtre A propos"));
+}
+
+void ClosingPicture::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat())
+            emit activated();
+        event->accept();
+        return;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void ClosingPicture::focusInEvent(QFocusEvent* event)
+{
+    QLabel::focusInEvent(event);
+    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (m_showFocus != byTab) {
+        m_showFocus = byTab;
+        update();
+    }
+}
+
+void ClosingPicture::focusOutEvent(QFocusEvent* event)
+{
+    QLabel::focusOutEvent(event);
+    if (m_showFocus) {
+        m_showFocus = false;
+        update();
+    }
+}
+
+void ClosingPicture::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!m_showFocus)
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
 
 Tapropos::Tapropos(QWidget* parent, Contents contents)
     : QDialog(parent)
@@ -58,8 +157,11 @@ void Tapropos::build()
 
 void Tapropos::setVisible(bool visible)
 {
-    if (visible)
+    if (visible) {
         build();
+        // Each showing starts on the closing picture, whatever had the focus the last time.
+        tf2->setFocus(Qt::OtherFocusReason);
+    }
     QDialog::setVisible(visible);
 }
 
@@ -147,7 +249,9 @@ void Tapropos::buildControls()
         QStringLiteral("Si vous avez des questions"), fontOf(QStringLiteral("Arial"), 13), kBlack);
     MagicLabel5->setTransparent(true);
 
-    tf2 = new QLabel(this);
+    auto* closing = new ClosingPicture(this);
+    connect(closing, &ClosingPicture::activated, this, [this] { tf2Click(tf2); });
+    tf2 = closing;
     tf2->setObjectName(QStringLiteral("tf2"));
     tf2->setPixmap(platform::pngPicture(QStringLiteral(":/art/CliquezIci.png")));
     tf2->move(69, 310);
@@ -206,12 +310,8 @@ void Tapropos::loadSetting()
 
 void Tapropos::saveSetting() const
 {
-    platform::IniFile settings(platform::settingsFilePath(shell::kSettingsFileName));
-    // Written only when the value changes: a file that cannot be written then troubles no one
-    // who leaves the box alone.
-    if (settings.readBool(kSettingsSection, kSettingsKey, false) == isTicked())
-        return;
-    settings.writeBool(kSettingsSection, kSettingsKey, isTicked());
+    platform::IniFile(platform::settingsFilePath(shell::kSettingsFileName))
+        .writeBool(kSettingsSection, kSettingsKey, isTicked());
 }
 
 void Tapropos::tf2Click(QObject*)
@@ -232,6 +332,9 @@ void Tapropos::BmpAnime17Click(QObject*)
 
 void Tapropos::reject()
 {
+    // Escape: what a click on "Cliquez ici" does.
+    if (isVisible())
+        tf2Click(tf2);
 }
 
 void Tapropos::closeEvent(QCloseEvent* event)

@@ -1,13 +1,35 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 #include <QString>
 
 class QCheckBox;
-class QLabel;
 class TBmpAnime;
 class TMagicLabel;
 class TSpecialLabel;
+
+// "Cliquez ici", the About window's one closing control: a picture that the keyboard reaches
+// too. It takes the focus, Return and Space activate it, and screen readers meet it as a button.
+// A focus frame shows only when Tab brought the focus, so the window looks as drawn otherwise.
+class ClosingPicture : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit ClosingPicture(QWidget* parent);
+
+signals:
+    void activated();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_showFocus = false;
+};
 
 // The About window: created hidden at start, shown modally from the menu and at exit. Its
 // check box is the program's one setting, kept in the settings file between runs. The program
@@ -30,8 +52,8 @@ public:
     bool isTicked() const;
     void setTicked(bool ticked);
 
-    // The settings file's "apropos" key: read into the check box; written from it when its value
-    // changes (throws platform::IniWriteError when the file cannot be written).
+    // The settings file's "apropos" key: read into the check box; written from it at each close,
+    // "1" or "0" (throws platform::IniWriteError when the file cannot be written).
     void loadSetting();
     void saveSetting() const;
 
@@ -63,7 +85,8 @@ public:
     static const QString kFreeUseLine;
 
 public slots:
-    // "Cliquez ici" is the only way out: Escape and the window manager's close do nothing.
+    // "Cliquez ici" is the only way out: Escape counts as a click on it, the window manager's
+    // close does nothing.
     void reject() override;
     void setVisible(bool visible) override;
 

@@ -6,6 +6,7 @@
 #include "platform/gui/DeferredIcons.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/StartupWork.h"
+#include "shell/CommandLine.h"
 #include "shell/ProgramFacts.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
@@ -17,6 +18,10 @@
 
 int main(int argc, char* argv[])
 {
+    // Finding and exporting from a terminal: no window, no lock, no purge (CommandLine.h).
+    if (shell::wantsCommandLine(argc, argv))
+        return shell::runCommandLine(argc, argv);
+
     platform::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
     // Screen readers find the page's date and zones on every pad made from here on.

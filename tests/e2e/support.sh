@@ -3,10 +3,13 @@
 
 fail() { echo "FAIL $NAME: $*" >&2; exit 1; }
 
+# Exit status of a test that could not run here: CTest reports it as skipped, not passed.
+E2E_SKIP=77
+
 e2e_begin() { # program → sets PROGRAM (absolute) and WORK; skips without a display
   if [ -z "${DISPLAY:-}" ]; then
     echo "SKIP $NAME: DISPLAY is not set"
-    exit 0
+    exit "$E2E_SKIP"
   fi
   local tool
   for tool in xdotool wmctrl faketime xprop import convert; do
@@ -83,13 +86,14 @@ e2e_settings() { # config dir, value of apropos
   printf '[Propri\xe9t\xe9s]\r\napropos=%s\r\n' "$2" >"$1/Tavel.ini"
 }
 
-# Starts the program in a start directory with the clock at 1 April 2000 14:35 (the leading @
-# keeps it running), in its own process group so the cleanup reaches it behind faketime.
+# Starts the program in a start directory with the clock at 1 April 2000 14:35, or at E2E_CLOCK
+# (the leading @ keeps it running), in its own process group so the cleanup reaches it behind
+# faketime.
 e2e_start() { # start dir, config dir, extra VAR=value...
   local start="$1" config="$2"
   shift 2
   (cd "$start" && exec env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$config" "$@" \
-    setsid faketime -f '@2000-04-01 14:35:00' "$PROGRAM") &
+    setsid faketime -f "@${E2E_CLOCK:-2000-04-01 14:35:00}" "$PROGRAM") &
   APP_PID=$!
 }
 

@@ -107,6 +107,7 @@ private slots:
     void gridArrowKeysMoveWithinMonth_data();
     void gridArrowKeysMoveWithinMonth();
     void daysWithNotesInBold();
+    void daysFoundFramedBesideBold();
 };
 
 void TestPerpetualCalendar::formHasItsLayout()
@@ -598,6 +599,33 @@ void TestPerpetualCalendar::daysWithNotesInBold()
     d.pickMonth(4);
     QCOMPARE(asked, (QList<QPair<int, int>> {{1998, 4}}));
     QVERIFY(d.grid->isMarked(1) && !d.grid->isMarked(6));
+}
+
+void TestPerpetualCalendar::daysFoundFramedBesideBold()
+{
+    ScopedRegional regional(QStringLiteral("en"));
+    OpenDialog d = prepareDialog(QStringLiteral("06/03/1998"));
+    d.dlg->DaysWithNotes = [](int, int month) -> uint32_t { return month == 3 ? 1u << 6 : 0; };
+    d.dlg->DaysWithMatches
+        = [](int, int month) -> uint32_t { return month == 3 ? (1u << 6 | 1u << 7) : 1u << 2; };
+    d.dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.dlg.get()));
+    QVERIFY(d.grid->isMarked(6) && !d.grid->isMarked(7));
+    QVERIFY(d.grid->isMatchMarked(6) && d.grid->isMatchMarked(7) && !d.grid->isMatchMarked(8));
+
+    // The frame adds to the bold: both days change, a day without either does not.
+    QVERIFY(d.grid->setDay(20));
+    const QImage framed = d.grid->grab().toImage();
+    d.grid->setMatchMarks({});
+    const QImage unframed = d.grid->grab().toImage();
+    QVERIFY(framed.copy(d.grid->dayRect(6)) != unframed.copy(d.grid->dayRect(6)));
+    QVERIFY(framed.copy(d.grid->dayRect(7)) != unframed.copy(d.grid->dayRect(7)));
+    QCOMPARE(framed.copy(d.grid->dayRect(8)), unframed.copy(d.grid->dayRect(8)));
+    QVERIFY(d.grid->isMarked(6));
+
+    d.grid->setMatchMarks(d.dlg->DaysWithMatches);
+    d.pickMonth(4);
+    QVERIFY(d.grid->isMatchMarked(2) && !d.grid->isMatchMarked(6));
 }
 
 QTEST_MAIN(TestPerpetualCalendar)

@@ -16,6 +16,7 @@
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
@@ -44,11 +45,13 @@ private slots:
     void labelsRestWhileTheAnimationsRun();
     void hiddenWindowRunsNoTimer();
     void deferredContentsAreTheSame();
+    void onlyCliquezIciCloses_data();
     void onlyCliquezIciCloses();
     void exitFlow_data();
     void exitFlow();
     void tickedAtExitIsKeptForTheNextRuns();
     void closeRequestDuringTheExitIsRefused();
+    void closingPictureIsAButton();
     void linksKeepTheWindowOpen_data();
     void linksKeepTheWindowOpen();
 
@@ -306,22 +309,88 @@ void tst_About::deferredContentsAreTheSame()
     QVERIFY(m_env->effects.errors.isEmpty());
 }
 
+// The picture is the one way out, for the keyboard and screen readers too.
+void tst_About::onlyCliquezIciCloses_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("click") << "click" << true;
+    QTest::newRow("Return") << "Return" << true;
+    QTest::newRow("keypad Enter") << "Enter" << true;
+    QTest::newRow("Space") << "Space" << true;
+    QTest::newRow("Escape") << "Escape" << true;
+    QTest::newRow("screen reader's press") << "press" << true;
+    QTest::newRow("window manager's close") << "close" << false;
+    QTest::newRow("Ctrl+W") << "Ctrl+W" << false;
+    QTest::newRow("Tab to the box, Space ticks it") << "Tab Space" << false;
+    QTest::newRow("Tab to the box, Return") << "Tab Return" << false;
+}
+
 void tst_About::onlyCliquezIciCloses()
 {
+    QFETCH(QString, action);
+    QFETCH(bool, closes);
+
     Tapropos about;
-    bool stillOpenAfterEscape = false;
-    bool stillOpenAfterClose = false;
+    QWidget* focusAtShow = nullptr;
+    bool closedByAction = false;
+    bool tickedByAction = false;
     const ModalWatch<Tapropos> watch([&](Tapropos* shown) {
-        QTest::keyClick(shown, Qt::Key_Escape);
-        stillOpenAfterEscape = shown->isVisible();
-        shown->close();
-        stillOpenAfterClose = shown->isVisible();
-        QTest::mouseClick(shown->tf2, Qt::LeftButton);
+        focusAtShow = shown->focusWidget();
+        if (action == u"click") {
+            QTest::mouseClick(shown->tf2, Qt::LeftButton);
+        } else if (action == u"press") {
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(shown->tf2);
+            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else if (action == u"close") {
+            shown->close();
+        } else if (action == u"Ctrl+W") {
+            QTest::keyClick(shown->focusWidget(), Qt::Key_W, Qt::ControlModifier);
+        } else {
+            for (const QString& key : action.split(u' ')) {
+                const int code = key == u"Tab" ? Qt::Key_Tab
+                    : key == u"Space"          ? Qt::Key_Space
+                    : key == u"Escape"         ? Qt::Key_Escape
+                    : key == u"Enter"          ? Qt::Key_Enter
+                                               : Qt::Key_Return;
+                QTest::keyClick(shown->focusWidget(), Qt::Key(code));
+            }
+        }
+        // The screen reader's press is queued; keys, clicks and close requests act at once.
+        closedByAction = action == u"press" ? QTest::qWaitFor([shown] { return !shown->isVisible(); }, 5000)
+                                            : !shown->isVisible();
+        tickedByAction = shown->afficher->isChecked();
+        if (!closedByAction)
+            QTest::mouseClick(shown->tf2, Qt::LeftButton);
     });
     about.showModal();
-    QVERIFY(stillOpenAfterEscape);
-    QVERIFY(stillOpenAfterClose);
+
+    QVERIFY(watch.seen());
+    QCOMPARE(focusAtShow, about.tf2);
+    QCOMPARE(closedByAction, closes);
+    QCOMPARE(tickedByAction, action == u"Tab Space");
     QVERIFY(!about.isVisible());
+}
+
+// Read by a screen reader: a button named by its words, which takes the focus at every showing.
+void tst_About::closingPictureIsAButton()
+{
+    Tapropos about;
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(about.tf2);
+    QVERIFY(button);
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Cliquez ici"));
+    QVERIFY(button->actionInterface());
+    QVERIFY(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    about.afficher->setFocus();
+    about.hide();
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QCOMPARE(about.focusWidget(), about.tf2);
 }
 
 void tst_About::exitFlow_data()
@@ -331,16 +400,19 @@ void tst_About::exitFlow_data()
     QTest::addColumn<bool>("tickInWindow");
     QTest::addColumn<QString>("written");
 
-    // The file is written only when the value changes; how it was written is then kept.
-    QTest::newRow("no file, left alone") << QByteArray() << true << false << "(missing)";
+    // The file is written at every close, "1" or "0" as the box stands.
+    QTest::newRow("no file, left alone") << QByteArray() << true << false << "0";
     QTest::newRow("no file, ticked at exit") << QByteArray() << true << true << "1";
     QTest::newRow("apropos=1") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=1\r\n") << false << false << "1";
     QTest::newRow("apropos=0x1") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=0x1\r\n") << false << false
-                                 << "0x1";
-    QTest::newRow("apropos=7") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=7\r\n") << false << false << "7";
+                                 << "1";
+    QTest::newRow("apropos=7") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=7\r\n") << false << false << "1";
     QTest::newRow("apropos=yes") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=yes\r\n") << true << false
-                                 << "yes";
-    QTest::newRow("apropos empty") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=\r\n") << true << false << "";
+                                 << "0";
+    QTest::newRow("apropos empty") << QByteArray("[Propri\xE9t\xE9s]\r\napropos=\r\n") << true << false
+                                   << "0";
+    QTest::newRow("saved in UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF[Propri\xC3\xA9t\xC3\xA9s]\r\napropos=1\r\n") << false << false << "1";
     QTest::newRow("apropos=0, ticked at exit")
         << QByteArray("[Propri\xE9t\xE9s]\r\napropos=0\r\n") << true << true << "1";
 }
@@ -373,7 +445,9 @@ void tst_About::exitFlow()
     QVERIFY(form.close());
 
     QCOMPARE(watch.seen(), shownAtExit);
-    QCOMPARE(storedSetting(), written);
+    QFile file(settingsPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), "[Propri\xE9t\xE9s]\r\napropos=" + written.toLatin1() + "\r\n");
     QVERIFY(m_env->effects.errors.isEmpty());
 }
 
@@ -432,8 +506,8 @@ void tst_About::closeRequestDuringTheExitIsRefused()
     }));
     QVERIFY(bothStillUp);
     QVERIFY(!form.isVisible());
-    // The box stayed as the missing file says, so nothing was written.
-    QCOMPARE(storedSetting(), QStringLiteral("(missing)"));
+    // Written once, as the box stood.
+    QCOMPARE(storedSetting(), QStringLiteral("0"));
     QVERIFY(m_env->effects.errors.isEmpty());
 }
 

@@ -13,10 +13,13 @@
 #include "platform/gui/Sound.h"
 #include "shell/DownloadPage.h"
 #include "shell/ProgramFacts.h"
+#include "shell/Reminders.h"
+#include "shell/StartFiles.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +49,7 @@ private slots:
 
     void storedValuesReachThePad_data();
     void storedValuesReachThePad();
+    void commandLineReadsTheFilesAsThePad();
     void filesLiveInTheStartDirectory();
     void menuBar();
     void fixedClientAreaAndTitleButtons();
@@ -68,6 +72,8 @@ private slots:
     void editedPageAsksWhichToKeep_data();
     void editedPageAsksWhichToKeep();
     void failedPauseSaveIsShownOnce();
+    void remindersSwitch_data();
+    void remindersSwitch();
 
 private:
     QString startPath() const { return m_env->dir.path(); }
@@ -126,6 +132,14 @@ void tst_MainWindow::storedValuesReachThePad()
     QCOMPARE(actual.toString(), expected.toString());
 }
 
+void tst_MainWindow::commandLineReadsTheFilesAsThePad()
+{
+    // The command line reads the day files without the window: its facts must be the pad's.
+    TForm1 form;
+    QCOMPARE(form.CP->ExtensionFile(), shell::DayFileExtension);
+    QCOMPARE(form.CP->StartTime(), shell::FirstHour);
+}
+
 void tst_MainWindow::filesLiveInTheStartDirectory()
 {
     TForm1 form;
@@ -152,7 +166,11 @@ void tst_MainWindow::menuBar()
     QStringList top;
     for (const QAction* action : form.MainMenu1->actions())
         top << action->text() + (action->isVisible() ? QString() : QStringLiteral(" (hidden)"));
-    QCOMPARE(top, QStringList({"&Quitter", "&Aide", "&Sites Web (hidden)"}));
+    // The described menus, then the ones for find and export, and for the reminders.
+    QCOMPARE(top, QStringList({"&Quitter", "&Aide", "&Sites Web (hidden)", "&Outils", "&Options"}));
+    QCOMPARE(form.MainMenu1->actions().at(3), form.Outils1->menuAction());
+    QCOMPARE(form.Outils1->actions(), (QList<QAction*> {form.Rechercher1, form.Exporter1}));
+    QCOMPARE(form.Rechercher1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     QCOMPARE(form.MainMenu1->actions().at(0), form.File1);
     QCOMPARE(form.MainMenu1->actions().at(1), form.Language1->menuAction());
     QVERIFY(!form.File1->menu());
@@ -164,8 +182,10 @@ void tst_MainWindow::menuBar()
         QStringList({"&Documentation", "&A propos", "-", "&Site web (téléchargement)", "A&utres logiciels"}));
     QCOMPARE(form.Language1->actions().at(2)->objectName(), QStringLiteral("N1"));
 
-    for (const QAction* action : form.findChildren<QAction*>())
-        QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
+    for (const QAction* action : form.findChildren<QAction*>()) {
+        if (action != form.Rechercher1)
+            QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
+    }
 }
 
 void tst_MainWindow::fixedClientAreaAndTitleButtons()
@@ -457,7 +477,8 @@ void tst_MainWindow::settingsFileAtClose_data()
 
     QTest::newRow("path through a file, value changed") << "through a file" << true << true;
     QTest::newRow("a folder in its place, value changed") << "folder" << true << true;
-    QTest::newRow("a folder in its place, value as the default") << "folder" << false << false;
+    // Written at every close: the default too.
+    QTest::newRow("a folder in its place, value as the default") << "folder" << false << true;
     QTest::newRow("a link to the file, value unchanged") << "link" << true << false;
 }
 
@@ -673,3 +694,55 @@ void tst_MainWindow::failedPauseSaveIsShownOnce()
 
 QTEST_MAIN(tst_MainWindow)
 #include "tst_mainwindow.moc"
+
+void tst_MainWindow::remindersSwitch_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // tavel99.ini before the start; "folder": a folder there
+    QTest::addColumn<bool>("onAtStart");
+    QTest::addColumn<bool>("writeFails");
+
+    QTest::newRow("first start: on") << QByteArray() << true << false;
+    QTest::newRow("switched off before") << QByteArray("[Rappels]\r\nactifs=0\r\n") << false << false;
+    QTest::newRow("switched on before, a comment kept")
+        << QByteArray("; les miens\r\n[Rappels]\r\nactifs=1\r\n") << true << false;
+    QTest::newRow("a folder in its place: on, and the switch told it cannot be kept")
+        << QByteArray("folder") << true << true;
+}
+
+// The choice lives in a file of its own beside the settings file, which it never touches.
+void tst_MainWindow::remindersSwitch()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, onAtStart);
+    QFETCH(bool, writeFails);
+
+    const QString path = shell::remindersSettingsPath();
+    QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(m_env->settingsPath()).absolutePath());
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    if (stored == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (!stored.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(stored);
+    }
+    {
+        TForm1 form;
+        QAction* item = form.reminders()->menuAction();
+        QCOMPARE(form.Options1->actions(), QList<QAction*> {item});
+        QCOMPARE(item->text(), QStringLiteral("&Rappels à l'heure"));
+        QVERIFY(item->isCheckable());
+        QCOMPARE(item->isChecked(), onAtStart);
+        item->trigger();
+        QCOMPARE(form.reminders()->isOn(), !onAtStart);
+        QCOMPARE(m_env->effects.errors.size(), writeFails ? 1 : 0);
+    }
+    QVERIFY(!QFile::exists(m_env->settingsPath()));
+    if (writeFails)
+        return;
+    TForm1 again;
+    QCOMPARE(again.reminders()->isOn(), !onAtStart);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith(stored.startsWith(';') ? stored.left(13) : QByteArray("[Rappels]")));
+}

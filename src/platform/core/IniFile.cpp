@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <limits>
 
@@ -51,14 +52,29 @@ namespace {
         return bytes;
     }
 
+    // Another editor may have saved the file in UTF-8, with or without its byte-order mark.
+    const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+    QByteArray withoutBom(const QByteArray& bytes)
+    {
+        return bytes.startsWith(kUtf8Bom) ? bytes.mid(kUtf8Bom.size()) : bytes;
+    }
+
     enum class LineKind { Other, Section, Entry };
 
     struct ParsedLine {
         LineKind kind = LineKind::Other;
         QString name; // section name or key, trimmed
+        QString utf8Name; // a section name whose bytes are UTF-8 beyond ASCII, read as such
         QString value; // entry value, trimmed
         qsizetype equalsAt = -1;
     };
+
+    QString sectionNameIn(const QString& trimmedLine)
+    {
+        const qsizetype close = trimmedLine.indexOf(u']');
+        return trimmedLine.mid(1, close < 0 ? -1 : close - 1).trimmed();
+    }
 
     ParsedLine parseLine(const QByteArray& raw)
     {
@@ -66,9 +82,12 @@ namespace {
         const QString trimmed = text.trimmed();
         ParsedLine line;
         if (trimmed.startsWith(u'[')) {
-            const qsizetype close = trimmed.indexOf(u']');
             line.kind = LineKind::Section;
-            line.name = trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            line.name = sectionNameIn(trimmed);
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString asUtf8 = utf8(raw);
+            if (!utf8.hasError() && asUtf8 != text)
+                line.utf8Name = sectionNameIn(asUtf8.trimmed());
             return line;
         }
         if (trimmed.startsWith(u';'))
@@ -101,6 +120,13 @@ namespace {
         return a.compare(b, Qt::CaseInsensitive) == 0;
     }
 
+    bool isSection(const ParsedLine& line, const QString& section)
+    {
+        return line.kind == LineKind::Section
+            && (sameName(line.name, section)
+                || (!line.utf8Name.isEmpty() && sameName(line.utf8Name, section)));
+    }
+
     // A value, key or section name must stay on its own line.
     QString oneLine(QString text)
     {
@@ -131,13 +157,13 @@ namespace ini {
     {
         bool inSection = false;
         bool seenSection = false;
-        for (const RawLine& raw : splitRawLines(bytes)) {
+        for (const RawLine& raw : splitRawLines(withoutBom(bytes))) {
             const ParsedLine line = parseLine(raw.text);
             if (line.kind == LineKind::Section) {
                 // Only the first section of a name counts, as the first key within it does.
                 if (inSection)
                     return std::nullopt;
-                inSection = !seenSection && sameName(line.name, section);
+                inSection = !seenSection && isSection(line, section);
                 seenSection = seenSection || inSection;
                 continue;
             }
@@ -191,16 +217,21 @@ namespace ini {
     QByteArray withValue(
         const QByteArray& bytes, const QString& section, const QString& key, const QString& value)
     {
-        QList<RawLine> lines = splitRawLines(bytes);
+        // The file is written in Windows-1252: a byte-order mark would call it UTF-8.
+        QList<RawLine> lines = splitRawLines(withoutBom(bytes));
         const QByteArray eol = lineEndOf(lines);
         const QString cleanKey = oneLine(key);
         const QByteArray newEntry = encodeWindows1252(cleanKey + u'=' + oneLine(value));
+        const QByteArray header = encodeWindows1252(u'[' + oneLine(section) + u']');
 
         qsizetype sectionAt = -1;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const ParsedLine line = parseLine(lines[i].text);
-            if (line.kind == LineKind::Section && sameName(line.name, section)) {
+            if (isSection(line, section)) {
                 sectionAt = i;
+                // A header found only in its UTF-8 spelling is written in the file's own set.
+                if (!sameName(line.name, section))
+                    lines[i].text = header;
                 break;
             }
         }
@@ -210,7 +241,7 @@ namespace ini {
                 lines.last().end = eol;
             if (!lines.isEmpty() && !isBlank(lines.last()))
                 lines.append({QByteArray(), eol});
-            lines.append({encodeWindows1252(u'[' + oneLine(section) + u']'), eol});
+            lines.append({header, eol});
             lines.append({newEntry, eol});
             return joinRawLines(lines);
         }
@@ -289,9 +320,14 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     QByteArray bytes;
     try {
         // Rewriting a file we could not read would lose its other settings.
-        if (entryKind(m_path, Links::Follow) != EntryKind::Missing)
+        const bool exists = entryKind(m_path, Links::Follow) != EntryKind::Missing;
+        if (exists)
             bytes = readRegularFile(m_path, kSettingsFileMaxBytes, Links::Follow);
-        saveBytesAtomically(m_path, ini::withValue(bytes, section, key, value), Links::Follow);
+        const QByteArray written = ini::withValue(bytes, section, key, value);
+        // The same bytes again: a read-only file that already says it is no failure.
+        if (exists && written == bytes)
+            return;
+        saveBytesAtomically(m_path, written, Links::Follow);
     } catch (const Error&) {
         throw iniWriteError(m_path);
     }

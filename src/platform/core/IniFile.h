@@ -7,14 +7,16 @@
 
 // An INI settings file in the classic single-byte form: bytes are Windows-1252, section and key
 // names match ignoring letter case, "[Section]" lines open sections, "key=value" lines hold
-// values and every other line (comments, blanks, junk) is kept as it is.
+// values and every other line (comments, blanks, junk) is kept as it is. A file saved by another
+// editor in UTF-8 is read too: a leading byte-order mark is skipped and a section header matches
+// in either set. A write drops that mark and spells the header it finds in Windows-1252.
 //
 // Reads fail only for a pipe, a device or a file larger than kSettingsFileMaxBytes, with
 // FileOpenError and why; a missing or unreadable file, a folder in its place, a missing section
 // or key gives the default. A link is followed, by reads and writes alike. A write
 // changes only the one line it concerns, keeps every other byte of the file, creates the file and
-// its directory when missing and replaces the file atomically; a failed write throws
-// IniWriteError "Ne peut écrire dans <path>".
+// its directory when missing and replaces the file atomically, unless no byte would change; a
+// failed write throws IniWriteError "Ne peut écrire dans <path>".
 namespace platform {
 
 class IniFile {

@@ -4,6 +4,7 @@
 
 #include "TestFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::IniFile;
 
@@ -21,6 +23,35 @@ const QString kSection = QString::fromUtf8("Propriétés");
 const QString kKey = QStringLiteral("apropos");
 // The section name as the file holds it: Windows-1252, é = 0xE9.
 const QByteArray kHeader = QByteArrayLiteral("[Propri\xE9t\xE9s]");
+
+// Root ignores folder permissions: for as long as it lives, this runs the process as "nobody"
+// when it runs as root, so the read-only cases hold in CI too.
+class AsNobodyWhenRoot {
+public:
+    AsNobodyWhenRoot()
+    {
+        if (::geteuid() == 0)
+            m_dropped = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~AsNobodyWhenRoot()
+    {
+        if (m_dropped && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            qFatal("cannot take back the root rights");
+    }
+    AsNobodyWhenRoot(const AsNobodyWhenRoot&) = delete;
+    AsNobodyWhenRoot& operator=(const AsNobodyWhenRoot&) = delete;
+
+private:
+    bool m_dropped = false;
+};
+
+// Readable and searchable by everyone, writable by no one but root.
+void makeReadOnly(const QString& folder)
+{
+    QFile::setPermissions(folder,
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::ExeOther);
+}
 
 } // namespace
 
@@ -36,6 +67,7 @@ private slots:
     void writeThenReadRoundTrips();
     void failedWriteThrowsAndKeepsFile_data();
     void failedWriteThrowsAndKeepsFile();
+    void sameBytesAreNotWrittenAgain();
     void specialFileIsReportedNotRead_data();
     void specialFileIsReportedNotRead();
     void linkedFileIsReadAndWrittenBehindTheLink();
@@ -78,8 +110,18 @@ void TestIniFile::readsApropos_data()
     QTest::newRow("comment line ignored") << h + ";apropos=1\r\napropos=0\r\n" << 0 << false;
     QTest::newRow("first key wins") << h + "apropos=1\r\napropos=0\r\n" << 1 << true;
     QTest::newRow("first section wins") << h + "autre=2\r\n" + h + "apropos=1\r\n" << -99 << false;
-    QTest::newRow("UTF-8 section name is another name")
-        << QByteArray("[Propri\xC3\xA9t\xC3\xA9s]\r\napropos=1\r\n") << -99 << false;
+    // Saved by another editor in UTF-8.
+    QTest::newRow("UTF-8 section name")
+        << QByteArray("[Propri\xC3\xA9t\xC3\xA9s]\r\napropos=1\r\n") << 1 << true;
+    QTest::newRow("UTF-8 section name, other case")
+        << QByteArray("[PROPRI\xC3\x89T\xC3\x89S]\napropos=7\n") << 7 << true;
+    QTest::newRow("byte-order mark, UTF-8 name")
+        << QByteArray("\xEF\xBB\xBF[Propri\xC3\xA9t\xC3\xA9s]\r\napropos=1\r\n") << 1 << true;
+    QTest::newRow("byte-order mark, single-byte name") << "\xEF\xBB\xBF" + h + "apropos=1\r\n" << 1 << true;
+    QTest::newRow("byte-order mark only at the start counts") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") + h
+            + "apropos=1\r\n" << -99 << false;
+    QTest::newRow("broken UTF-8 is no match")
+        << QByteArray("[Propri\xC3t\xC3\xA9s]\r\napropos=1\r\n") << -99 << false;
 }
 
 void TestIniFile::readsApropos()
@@ -117,6 +159,13 @@ void TestIniFile::writeChangesOnlyItsLine_data()
     QTest::newRow("only the first of two sections is written")
         << QByteArray(kHeader + "\r\napropos=0\r\n" + kHeader + "\r\napropos=0\r\n")
         << QByteArray(kHeader + "\r\napropos=1\r\n" + kHeader + "\r\napropos=0\r\n");
+    QTest::newRow("UTF-8 header spelt in the single-byte set, the rest kept")
+        << QByteArray("[Autre]\r\nnom=Andr\xC3\xA9\r\n[Propri\xC3\xA9t\xC3\xA9s]\r\napropos=0\r\n")
+        << QByteArray("[Autre]\r\nnom=Andr\xC3\xA9\r\n" + kHeader + "\r\napropos=1\r\n");
+    QTest::newRow("byte-order mark dropped, no second section") << QByteArray(
+        "\xEF\xBB\xBF[Propri\xC3\xA9t\xC3\xA9s]\r\n") << QByteArray(kHeader + "\r\napropos=1\r\n");
+    QTest::newRow("byte-order mark before a single-byte header") << QByteArray(
+        "\xEF\xBB\xBF" + kHeader + "\r\napropos=1\r\n") << QByteArray(kHeader + "\r\napropos=1\r\n");
     QTest::newRow("odd bytes elsewhere untouched")
         << QByteArray("\x01\xFF junk\r\r\n") + kHeader + "\r\napropos=0\r\n" + QByteArray("\x80\x81\x00z", 4)
         << QByteArray("\x01\xFF junk\r\r\n") + kHeader + "\r\napropos=1\r\n" + QByteArray("\x80\x81\x00z", 4);
@@ -173,13 +222,7 @@ void TestIniFile::failedWriteThrowsAndKeepsFile()
 
     if (kind == u"readonly") {
         writeBytes(path, original);
-        QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::ExeOwner);
-        QFile probe(scratch.filePath(QStringLiteral("probe")));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("running with rights that ignore directory permissions");
-        }
+        makeReadOnly(scratch.path());
     } else if (kind == u"fileparent") {
         writeBytes(scratch.filePath(QStringLiteral("plain")), "x");
         path = scratch.filePath(QStringLiteral("plain/Tavel.ini"));
@@ -189,6 +232,7 @@ void TestIniFile::failedWriteThrowsAndKeepsFile()
 
     QString message;
     try {
+        const AsNobodyWhenRoot nobody;
         IniFile(path).writeInteger(kSection, kKey, 1);
     } catch (const platform::IniWriteError& error) {
         message = error.message();
@@ -197,6 +241,26 @@ void TestIniFile::failedWriteThrowsAndKeepsFile()
     QCOMPARE(message, QString::fromUtf8("Ne peut écrire dans ") + QDir::toNativeSeparators(path));
     if (kind == u"readonly")
         QCOMPARE(readBytes(path), original);
+}
+
+// A read-only file that already says what would be written is no failure, and keeps its date.
+void TestIniFile::sameBytesAreNotWrittenAgain()
+{
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("Tavel.ini"));
+    const QByteArray original = kHeader + "\r\napropos=1\r\n";
+    writeBytes(path, original);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    makeReadOnly(scratch.path());
+    const QDateTime modified = QFileInfo(path).lastModified();
+    {
+        const AsNobodyWhenRoot nobody;
+        IniFile(path).writeBool(kSection, kKey, true);
+        QVERIFY_THROWS_EXCEPTION(platform::IniWriteError, IniFile(path).writeBool(kSection, kKey, false));
+    }
+    QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(readBytes(path), original);
+    QCOMPARE(QFileInfo(path).lastModified(), modified);
 }
 
 void TestIniFile::specialFileIsReportedNotRead_data()

@@ -13,9 +13,11 @@
 #include "TestFiles.h"
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMediaDevices>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
@@ -311,8 +313,8 @@ void TstPlatformGui::soundHookSeesCalls()
     QCOMPARE(calls, QStringList {QStringLiteral("/start/paper.wav")});
 }
 
-// Refused files give their reason in the log; playable ones (a link to one too) may at most
-// find no audio output.
+// Refused files give their reason in the log; playable ones (a link to one too) play silently
+// where there is an audio output, and say there is none where there is none.
 void TstPlatformGui::soundNeverFailsOrBlocks_data()
 {
     QTest::addColumn<QString>("file");
@@ -329,7 +331,8 @@ void TstPlatformGui::soundNeverFailsOrBlocks_data()
     const QString huge = dir + QStringLiteral("/huge.wav");
     writeBytes(huge, silentWave());
     QFile(huge).resize(platform::kMaxSoundFileBytes + 1);
-    const QString playable = QStringLiteral("(no audio output)?");
+    const QString playable
+        = QMediaDevices::defaultAudioOutput().isNull() ? QStringLiteral("no audio output") : QString();
     QTest::newRow("no file name") << QString() << "no file name";
     QTest::newRow("missing file") << dir + QStringLiteral("/nothing/paper.wav") << "no wave file";
     QTest::newRow("text, not a wave") << dir + QStringLiteral("/notes.wav") << "no wave file";
@@ -363,8 +366,7 @@ void TstPlatformGui::soundNeverFailsOrBlocks()
     const QRegularExpression expected(QStringLiteral("^Cannot play sound .*: %1$").arg(reason));
     for (const QString& line : std::as_const(log.lines))
         QVERIFY2(expected.match(line).hasMatch(), qPrintable(line));
-    if (!reason.endsWith(u'?'))
-        QCOMPARE(log.lines.size(), 2);
+    QCOMPARE(log.lines.size(), reason.isEmpty() ? 0 : 2);
 }
 
 void TstPlatformGui::unplayableSoundIsLogged()
