@@ -168,37 +168,6 @@ namespace {
     // The same as the pad's reading (TextLines: well-formed UTF-8, else each byte on its own in
     // the single-byte set) followed by foldForSearch, written out as UTF-8, in one pass over the
     // bytes: most of a folder is ASCII, which only needs its capitals lowered.
-    qsizetype utf8SequenceLength(const unsigned char* p, qsizetype left)
-    {
-        const unsigned char lead = p[0];
-        qsizetype length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return 0;
-        }
-        if (length > left || p[1] < low || p[1] > high)
-            return 0;
-        for (qsizetype k = 2; k < length; ++k) {
-            if (p[k] < 0x80 || p[k] > 0xBF)
-                return 0;
-        }
-        return length;
-    }
-
     char* putUtf8(char* out, char16_t u)
     {
         if (u < 0x80) {
@@ -283,7 +252,7 @@ namespace {
                 ++i;
                 continue;
             }
-            const qsizetype length = utf8SequenceLength(p + i, n - i);
+            const qsizetype length = platform::utf8SequenceLength(p + i, n - i);
             if (length == 2) {
                 const FoldedOctets& folded = twoOctets[(char32_t(lead & 0x1F) << 6) | (p[i + 1] & 0x3F)];
                 std::memcpy(o, folded.octets.data(), folded.count);

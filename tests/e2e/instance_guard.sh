@@ -273,7 +273,9 @@ for _ in $(seq 300); do
 done
 [ -n "$BOX" ] || fail "a lock held by a silent process: no box within 30 s"
 xdotool windowactivate --sync "$BOX" 2>/dev/null
-xdotool key --window "$BOX" Return
+# To the focus, not --window: xdotool gives up on a window that closes between press and
+# release, and the server then repeats Return into the next test's window.
+xdotool key Return
 for _ in $(seq 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$APP_PID" 2>/dev/null && fail "a lock held by a silent process: the box did not end the program"
 wait "$APP_PID"

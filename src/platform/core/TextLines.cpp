@@ -77,43 +77,36 @@ QByteArray encodeWindows1252(const QString& text)
     return bytes;
 }
 
-namespace {
-
-    // The length of the well-formed UTF-8 sequence at bytes[i] (shortest form, no surrogates,
-    // at most U+10FFFF), or 0 when the byte there starts none.
-    qsizetype utf8SequenceLength(const QByteArray& bytes, qsizetype i)
-    {
-        const auto at = [&](qsizetype k) { return static_cast<unsigned char>(bytes.at(k)); };
-        const unsigned char lead = at(i);
-        qsizetype length = 0;
-        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return 0;
-        }
-        if (i + length > bytes.size() || at(i + 1) < low || at(i + 1) > high)
-            return 0;
-        for (qsizetype k = 2; k < length; ++k) {
-            if (at(i + k) < 0x80 || at(i + k) > 0xBF)
-                return 0;
-        }
-        return length;
+qsizetype utf8SequenceLength(const unsigned char* p, qsizetype left)
+{
+    const unsigned char lead = p[0];
+    qsizetype length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
     }
-
-} // namespace
+    if (length > left || p[1] < low || p[1] > high)
+        return 0;
+    for (qsizetype k = 2; k < length; ++k) {
+        if (p[k] < 0x80 || p[k] > 0xBF)
+            return 0;
+    }
+    return length;
+}
 
 QString decodeText(const QByteArray& bytes)
 {
@@ -134,7 +127,8 @@ QString decodeText(const QByteArray& bytes)
             ++i;
             continue;
         }
-        const qsizetype length = utf8SequenceLength(bytes, i);
+        const qsizetype length = utf8SequenceLength(
+            reinterpret_cast<const unsigned char*>(bytes.constData()) + i, bytes.size() - i);
         if (length > 0) {
             i += length;
             continue;

@@ -16,6 +16,9 @@ QStringList splitTextLines(const QByteArray& bytes);
 QByteArray joinTextLines(const QStringList& lines);
 
 QString decodeText(const QByteArray& bytes); // UTF-8, and each stray byte as Windows-1252
+// The length of the well-formed UTF-8 sequence at p, of left bytes at most (shortest form, no
+// surrogates, at most U+10FFFF), or 0 when the byte there starts none.
+qsizetype utf8SequenceLength(const unsigned char* p, qsizetype left);
 QString decodeWindows1252(const QByteArray& bytes);
 QByteArray encodeWindows1252(const QString& text); // characters outside the set become '?'
 

@@ -409,6 +409,11 @@ void TstProcessGuards::silentPeersDropped()
 
 void TstProcessGuards::outOfDescriptorsDoesNotSpin()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers check memory through a pipe of their own: with every descriptor taken they
+    // report every check as a fault. The plain build runs this.
+    QSKIP("needs free descriptors under the sanitizers");
+#endif
     QTemporaryDir runtime, folder;
     platform::SingleInstance first(folder.path(), runtime.path());
     QCOMPARE(first.claim(), platform::SingleInstance::Role::First);
