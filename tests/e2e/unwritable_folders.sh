@@ -20,11 +20,16 @@ main_window() { # → the id of the main window, or nothing
   done
 }
 
+# One pass over the windows: counting all, then looking for the main one, takes a main window
+# that closes in between for a box.
 boxes() { # → how many boxes named "Tavel 99" are up beside the main window
-  local all main
-  all="$(e2e_count_windows 'Tavel 99')"
-  main="$(main_window)"
-  echo $((all - (${#main} > 0 ? 1 : 0)))
+  local id geometry count=0
+  for id in $(xdotool search --onlyvisible --name '^Tavel 99$' 2>/dev/null); do
+    geometry="$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+    eval "$geometry"
+    [ "$WIDTH" -eq 387 ] || count=$((count + 1))
+  done
+  echo "$count"
 }
 
 wait_box() { # → waits up to 10 s for a box beside the main window
