@@ -69,6 +69,20 @@ constexpr std::array<std::array<const char*, 2>, 5> kReaderWords = {{
     {"Notas", "hora actual"},
 }};
 
+// Alt+A and Alt+Q belong to the menu bar.
+constexpr std::array<std::array<const char*, 6>, 5> kOtherVersionWords = {{
+    {"This day has another version.", "The other version is taken in.", "&View", "Take &in", "&Discard",
+        "U&ndo"},
+    {"Dieser Tag hat eine andere Fassung.", "Die andere Fassung ist übernommen.", "&Zeigen", "Ü&bernehmen",
+        "&Verwerfen", "&Rückgängig"},
+    {"Ce jour a une autre version.", "L'autre version est reprise.", "&Voir", "&Reprendre", "É&carter",
+        "A&nnuler"},
+    {"Questo giorno ha un'altra versione.", "L'altra versione è ripresa.", "&Vedi", "&Riprendi", "S&carta",
+        "A&nnulla"},
+    {"Este día tiene otra versión.", "La otra versión está incorporada.", "&Ver", "&Incorporar", "&Descartar",
+        "Des&hacer"},
+}};
+
 int row(TLanguage language)
 {
     return static_cast<int>(EffectiveLanguage(language)) - 1;
@@ -134,6 +148,13 @@ ReaderWords ReaderWordsFor(TLanguage language)
 {
     const auto& w = kReaderWords[static_cast<size_t>(row(language))];
     return {QString::fromUtf8(w[0]), QString::fromUtf8(w[1])};
+}
+
+OtherVersionWords OtherVersionWordsFor(TLanguage language)
+{
+    const auto& w = kOtherVersionWords[static_cast<size_t>(row(language))];
+    return {QString::fromUtf8(w[0]), QString::fromUtf8(w[1]), QString::fromUtf8(w[2]),
+        QString::fromUtf8(w[3]), QString::fromUtf8(w[4]), QString::fromUtf8(w[5])};
 }
 
 QString TodayText(TodayMode mode, TLanguage language)

@@ -29,6 +29,12 @@ struct ReaderWords {
     QString Notes, CurrentHour;
 };
 
+// The page's words about other versions of the day kept beside it by a file synchroniser: the
+// mark, the mark once taken in, and the four buttons, each with its Alt letter.
+struct OtherVersionWords {
+    QString Mark, TakenIn, View, TakeIn, Discard, Undo;
+};
+
 TLanguage SystemLanguage();
 TLanguage EffectiveLanguage(TLanguage language);
 
@@ -38,6 +44,7 @@ QString MonthName(int month, TLanguage language);
 QString ShortMonthName(int month, TLanguage language);
 PadWords PadWordsFor(TLanguage language);
 ReaderWords ReaderWordsFor(TLanguage language);
+OtherVersionWords OtherVersionWordsFor(TLanguage language);
 
 // The label of hour row `row` (1 for the first) of a page whose first row is startTime, as the
 // page prints it: "08:00". Only laEnglish itself folds hours past 12 ("01:00" for 13 o'clock).

@@ -1,11 +1,62 @@
 #include "daynotes/DayDocument.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
+#include "platform/core/TextLines.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
 
 namespace daynotes {
+
+namespace {
+
+    constexpr std::array kDayFiles {DayFile::Notes, DayFile::Hours};
+
+    const QStringList& part(const DayPage& page, DayFile which)
+    {
+        return which == DayFile::Notes ? page.notes : page.hours;
+    }
+
+    bool endsWith(const QStringList& lines, const QStringList& tail)
+    {
+        return tail.size() <= lines.size() && lines.mid(lines.size() - tail.size()) == tail;
+    }
+
+} // namespace
+
+DayPage takeIn(const DayPage& page, const QList<OtherVersion>& others)
+{
+    DayPage merged = pageAsWritten(page);
+    for (const OtherVersion& other : others) {
+        if (other.which == DayFile::Notes) {
+            // The lines both versions start with are there already: only where they part is new.
+            qsizetype shared = 0;
+            while (shared < other.lines.size() && shared < merged.notes.size()
+                && other.lines.at(shared) == merged.notes.at(shared))
+                ++shared;
+            const QStringList added = other.lines.mid(shared);
+            // Nothing new in it, or already taken in.
+            if (added.isEmpty() || endsWith(merged.notes, added))
+                continue;
+            merged.notes.append(kTakenInSeparator);
+            merged.notes.append(added);
+            continue;
+        }
+        const QStringList hours = pageAsWritten({{}, other.lines}).hours;
+        for (int i = 0; i < kHourCount; ++i) {
+            QString& mine = merged.hours[i];
+            const QString& theirs = hours.at(i);
+            if (theirs.isEmpty() || mine == theirs || mine.endsWith(QStringLiteral(" / ") + theirs))
+                continue;
+            mine = mine.isEmpty() ? theirs : mine + QStringLiteral(" / ") + theirs;
+        }
+    }
+    return merged;
+}
 
 DayDocument::DayDocument(QObject* parent)
     : QObject(parent)
@@ -23,11 +74,13 @@ DayDocument::DayDocument(QObject* parent)
         saveEdits();
     });
 
+    // Every change in the folder starts the wait again: a synchroniser's burst of temporaries
+    // and renames is looked at once, when it is over.
     m_settle.setSingleShot(true);
-    m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, &DayDocument::followDisk);
-    connect(&m_watch, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
-    connect(&m_watch, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
+    const auto settle = [this] { m_settle.start(kSettleMs); };
+    connect(&m_watch, &QFileSystemWatcher::directoryChanged, this, settle);
+    connect(&m_watch, &QFileSystemWatcher::fileChanged, this, settle);
     connect(&m_watch, &QFileSystemWatcher::directoryChanged, this, [this] { m_index.folderChanged(); });
 }
 
@@ -57,9 +110,47 @@ void DayDocument::save()
     // Nothing here came whole from the day's files: writing it would replace what they hold.
     if (m_readOnly)
         return;
-    const DayPage page = pageAsWritten(workingCopy());
-    saveDayPage(m_directory, m_extension, m_date, page);
-    stored(page);
+    DayPage disk;
+    bool readable = true;
+    bool whole = true;
+    if (diskDiffers(disk, readable, whole)) {
+        // Someone else wrote the day since it was loaded: their text is not overwritten. What
+        // was typed meanwhile is kept beside it; a failure to keep it keeps the page as it is.
+        if (m_unsaved)
+            keepTypedAside();
+        takeDisk(readable, disk, whole);
+        return;
+    }
+    write(workingCopy());
+}
+
+void DayDocument::write(const DayPage& page)
+{
+    const DayPage written = pageAsWritten(page);
+    m_fileWrites += saveDayPage(m_directory, m_extension, m_date, written);
+    // The text taken in from other versions is in the day's files now.
+    const QStringList takenIn = std::exchange(m_takenIn, {});
+    m_beforeTakeIn.reset();
+    for (const QString& path : takenIn) {
+        QFile copy(path);
+        if (copy.exists() && !copy.remove())
+            qCWarning(platform::lcTavel).nospace() << "Cannot remove " << path << ": " << copy.errorString();
+    }
+    stored(written);
+    if (!takenIn.isEmpty())
+        emit stateChanged();
+}
+
+void DayDocument::takeDisk(bool readable, const DayPage& disk, bool whole)
+{
+    if (readable) {
+        fill(disk, !whole);
+        return;
+    }
+    // Unreadable now (a link, a folder, a file over the bound): shown as nothing, and never
+    // written over; the next load says why.
+    qCWarning(platform::lcTavel).noquote() << "The day's files cannot be read; nothing is written over them";
+    fill({{}, QStringList(kHourCount)}, true);
 }
 
 void DayDocument::reloadIfChanged()
@@ -84,10 +175,14 @@ void DayDocument::reloadIfChanged()
 void DayDocument::fill(const DayPage& page, bool readOnly)
 {
     m_readOnly = readOnly;
-    // A question still open was about the page now replaced.
-    m_asking = false;
+    // A question still open, or a take-in not yet saved, was about the page now replaced.
+    m_beforeTakeIn.reset();
+    m_takenIn.clear();
+    m_graceUsed = false;
     stored(page);
+    setAsking(false);
     emit pageReplaced(page);
+    emit stateChanged();
 }
 
 void DayDocument::stored(const DayPage& page)
@@ -97,7 +192,21 @@ void DayDocument::stored(const DayPage& page)
     // The files hold the page again: a later failure is news.
     m_failureShown = false;
     m_pause.stop();
+    m_present = presentFiles();
     watchDay();
+    refreshOtherVersions();
+}
+
+std::array<bool, 2> DayDocument::presentFiles() const
+{
+    std::array<bool, 2> present {};
+    try {
+        for (size_t i = 0; i < kDayFiles.size(); ++i)
+            present[i] = !findDayFile(dayFilePath(m_directory, m_date, kDayFiles[i], m_extension), &m_index)
+                              .isEmpty();
+    } catch (const platform::Error&) {
+    }
+    return present;
 }
 
 bool DayDocument::readDisk(DayPage& disk, bool& whole) const
@@ -111,11 +220,33 @@ bool DayDocument::readDisk(DayPage& disk, bool& whole) const
     return true;
 }
 
+bool DayDocument::diskDiffers(DayPage& disk, bool& readable, bool& whole) const
+{
+    whole = true;
+    readable = readDisk(disk, whole);
+    if (readable)
+        return !whole || !(disk == m_stored);
+    // A folder, a link or a pipe under a day file's name is nobody's text: the save refuses it
+    // and says why. A regular file that cannot be read is someone's, and is not written over.
+    try {
+        for (const DayFile which : kDayFiles) {
+            const auto kind = platform::entryKind(
+                dayFilePath(m_directory, m_date, which, m_extension), platform::Links::Refuse);
+            if (kind != platform::EntryKind::Missing && kind != platform::EntryKind::Regular)
+                return false;
+        }
+    } catch (const platform::Error&) {
+        return false;
+    }
+    return true;
+}
+
 bool DayDocument::diskHoldsStoredCopy() const
 {
     DayPage disk;
+    bool readable = true;
     bool whole = true;
-    return readDisk(disk, whole) && disk == m_stored;
+    return !diskDiffers(disk, readable, whole);
 }
 
 void DayDocument::noteTyping()
@@ -123,6 +254,11 @@ void DayDocument::noteTyping()
     // Each key restarts the pause, so fast typing saves nothing until it stops.
     m_unsaved = true;
     m_pause.start();
+    // A key after a take-in builds on it: undoing it now would take the key away too.
+    if (m_beforeTakeIn) {
+        m_beforeTakeIn.reset();
+        emit stateChanged();
+    }
 }
 
 bool DayDocument::saveEdits()
@@ -130,14 +266,17 @@ bool DayDocument::saveEdits()
     m_pause.stop();
     if (!m_unsaved || m_asking)
         return !m_unsaved;
+    if (m_readOnly)
+        return false;
     DayPage disk;
+    bool readable = true;
     bool whole = true;
-    if (readDisk(disk, whole) && !(disk == m_stored)) {
-        ask(disk, whole);
+    if (diskDiffers(disk, readable, whole)) {
+        ask();
         return !m_unsaved;
     }
     try {
-        save();
+        write(workingCopy());
         return true;
     } catch (const platform::Error& error) {
         // Set before telling: showing it may take the activation, which saves again.
@@ -152,26 +291,46 @@ bool DayDocument::saveEdits()
 void DayDocument::followDisk()
 {
     watchDay();
+    refreshOtherVersions();
     // A hidden view loads its day when shown; a question must wait for the one already asked.
     if ((m_shown && !m_shown()) || m_asking)
         return;
     DayPage disk;
+    bool readable = true;
     bool whole = true;
-    if (!readDisk(disk, whole) || disk == m_stored)
-        return;
-    if (!m_unsaved) {
-        fill(disk, !whole);
+    if (!diskDiffers(disk, readable, whole)) {
+        m_graceUsed = false;
         return;
     }
-    ask(disk, whole);
+    // A file between its removal and the rename of its new version: look again a little later.
+    const std::array<bool, 2> present = presentFiles();
+    const bool vanished = (m_present[0] && !present[0]) || (m_present[1] && !present[1]);
+    if (vanished && !m_graceUsed) {
+        m_graceUsed = true;
+        m_settle.start(kMissingGraceMs);
+        return;
+    }
+    m_graceUsed = false;
+    if (!m_unsaved) {
+        takeDisk(readable, disk, whole);
+        return;
+    }
+    ask();
 }
 
-void DayDocument::ask(const DayPage& disk, bool whole)
+void DayDocument::setAsking(bool asking)
 {
-    m_conflict = disk;
-    m_conflictWhole = whole;
-    m_asking = true;
-    // Nobody to ask: what is on screen stays, as it does when the question is escaped.
+    if (m_asking == asking)
+        return;
+    m_asking = asking;
+    emit stateChanged();
+}
+
+void DayDocument::ask()
+{
+    setAsking(true);
+    // Nobody to ask: what is on screen stays, as it does when the question is escaped, and the
+    // files' version is kept beside it.
     if (!isSignalConnected(QMetaMethod::fromSignal(&DayDocument::diskChangedWhileTyped))) {
         answer(Choice::KeepTyped);
         return;
@@ -183,16 +342,151 @@ void DayDocument::answer(Choice choice)
 {
     if (!m_asking)
         return;
+    // What the files hold now: they may have changed again while the question was up.
+    DayPage disk;
+    bool readable = true;
+    bool whole = true;
+    const bool differs = diskDiffers(disk, readable, whole);
     if (choice == Choice::TakeFile) {
-        fill(m_conflict, !m_conflictWhole);
+        takeDisk(readable, disk, whole);
         return;
     }
     try {
-        save();
+        if (differs)
+            setDiskAside(readable, disk);
+        write(workingCopy());
     } catch (const platform::Error& error) {
         emit saveFailed(error.message());
     }
-    m_asking = false;
+    setAsking(false);
+}
+
+void DayDocument::setDiskAside(bool readable, const DayPage& disk)
+{
+    // Moved, not copied: the file keeps every byte, whatever it holds.
+    const QDateTime now = platform::currentDateTime();
+    for (const DayFile which : kDayFiles) {
+        if (readable && part(disk, which) == part(m_stored, which))
+            continue;
+        const QString found = findDayFile(dayFilePath(m_directory, m_date, which, m_extension), &m_index);
+        if (found.isEmpty())
+            continue;
+        const QString aside = freeConflictCopyPath(
+            platform::directoryOf(found), dayFileName(m_date, which, m_extension), now);
+        if (!QFile::rename(found, aside))
+            throw platform::fileCreateError(aside);
+    }
+}
+
+void DayDocument::keepTypedAside()
+{
+    if (!m_unsaved || m_readOnly)
+        return;
+    const DayPage typed = pageAsWritten(workingCopy());
+    DayPage disk;
+    bool whole = true;
+    const bool readable = readDisk(disk, whole);
+    const QDateTime now = platform::currentDateTime();
+    for (const DayFile which : kDayFiles) {
+        // Only what the user changed: an unchanged part would bring back what the other side
+        // has since removed.
+        if (part(typed, which) == part(pageAsWritten(m_stored), which))
+            continue;
+        if (readable && whole && part(typed, which) == part(disk, which))
+            continue;
+        const QString name = dayFileName(m_date, which, m_extension);
+        const QString path = freeConflictCopyPath(m_directory, name, now);
+        const QByteArray bytes = platform::joinTextLines(part(typed, which));
+        if (bytes.size() > platform::kDayFileMaxBytes)
+            throw platform::fileCreateError(path);
+        platform::saveBytesAtomically(path, bytes, platform::Links::Refuse);
+        ++m_fileWrites;
+        qCInfo(platform::lcTavel).noquote() << "Typed text kept beside the changed day as" << path;
+    }
+    m_unsaved = false;
+    m_pause.stop();
+}
+
+void DayDocument::refreshOtherVersions()
+{
+    QList<OtherVersion> others;
+    try {
+        for (const DayFile which : kDayFiles) {
+            // From the folder's index: a listing per load would cost a full folder every turn.
+            const QString folder
+                = platform::directoryOf(dayFilePath(m_directory, m_date, which, m_extension));
+            for (const ConflictCopy& copy : conflictCopiesAmong(
+                     m_index.conflictCopies(folder), dayFileName(m_date, which, m_extension))) {
+                OtherVersion other {copy,
+                    platform::directoryOf(dayFilePath(m_directory, m_date, which, m_extension)) + u'/'
+                        + copy.fileName,
+                    which, {}};
+                try {
+                    other.lines = platform::splitTextLines(platform::readRegularFile(
+                        other.path, platform::kDayFileMaxBytes, platform::Links::Refuse));
+                } catch (const platform::Error&) {
+                    // Not readable: nobody's text to take in; it stays where it is.
+                    continue;
+                }
+                if (which == DayFile::Hours)
+                    other.lines = pageAsWritten({{}, other.lines}).hours;
+                // A copy that holds what the day holds has nothing to offer.
+                if (other.lines == part(m_stored, which))
+                    continue;
+                others.append(std::move(other));
+            }
+        }
+    } catch (const platform::Error&) {
+        // A date that is no date has no copies.
+    }
+    if (others == m_others)
+        return;
+    m_others = others;
+    emit stateChanged();
+}
+
+void DayDocument::takeInOtherVersions()
+{
+    if (m_others.isEmpty() || m_readOnly || m_asking)
+        return;
+    const DayPage before = workingCopy();
+    const DayPage merged = takeIn(before, m_others);
+    m_beforeTakeIn = before;
+    m_unsavedBeforeTakeIn = m_unsaved;
+    m_takenIn.clear();
+    for (const OtherVersion& other : std::as_const(m_others))
+        m_takenIn.append(other.path);
+    // Saved at the next save of the day, not after a pause: until then it can be undone.
+    m_unsaved = true;
+    emit pageReplaced(merged);
+    emit stateChanged();
+}
+
+void DayDocument::undoTakeIn()
+{
+    if (!m_beforeTakeIn)
+        return;
+    const DayPage before = *std::exchange(m_beforeTakeIn, std::nullopt);
+    m_takenIn.clear();
+    m_unsaved = m_unsavedBeforeTakeIn;
+    emit pageReplaced(before);
+    emit stateChanged();
+}
+
+void DayDocument::discardOtherVersions()
+{
+    QString failed;
+    for (const OtherVersion& other : std::as_const(m_others)) {
+        QFile copy(other.path);
+        if (!copy.remove() && failed.isEmpty())
+            failed = other.path;
+    }
+    m_beforeTakeIn.reset();
+    m_takenIn.clear();
+    refreshOtherVersions();
+    emit stateChanged();
+    if (!failed.isEmpty())
+        throw platform::fileCreateError(failed);
 }
 
 void DayDocument::watchDay()
@@ -203,7 +497,7 @@ void DayDocument::watchDay()
     if (QFileInfo(m_directory).isDir())
         wanted.append(m_directory);
     try {
-        for (const auto which : {DayFile::Notes, DayFile::Hours}) {
+        for (const auto which : kDayFiles) {
             const QString found = findDayFile(dayFilePath(m_directory, m_date, which, m_extension), &m_index);
             if (!found.isEmpty())
                 wanted.append(found);

@@ -2,15 +2,37 @@
 
 #include "daynotes/DayNoteFiles.h"
 #include "daynotes/FolderIndex.h"
+#include "daynotes/SyncFiles.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace daynotes {
+
+// Another version of one of the day's two files, kept beside it as a conflict copy by a
+// synchroniser or by this program; its lines as loadDayPage would read them.
+struct OtherVersion {
+    ConflictCopy copy;
+    QString path;
+    DayFile which = DayFile::Notes;
+    QStringList lines;
+    bool operator==(const OtherVersion&) const = default;
+};
+
+// The line put between the notes and the notes taken in from another version.
+inline const QString kTakenInSeparator = QString(24, u'-');
+
+// page with the other versions taken in: their notes below a separator line each, from the
+// first line where they part from the page's (a version whose new lines the page already ends
+// with adds nothing), their hour entries field by field
+// where they differ: an empty field takes the other's, two different texts are joined by " / ".
+DayPage takeIn(const DayPage& page, const QList<OtherVersion>& others);
 
 // One day as a document: where its two files are (folder, extension, date text), the stored
 // copy (the page as last loaded or saved) and whether the working copy has changed since.
@@ -26,6 +48,9 @@ public:
     static constexpr int kPauseMs = 2000;
     // Writers outside often replace a file in several steps; look once they have settled.
     static constexpr int kSettleMs = 150;
+    // A day file that was there and is missing may be between a removal and a rename: it is
+    // taken as gone only when it is still missing this much later.
+    static constexpr int kMissingGraceMs = 1000;
 
     enum class Choice { KeepTyped, TakeFile };
 
@@ -58,6 +83,9 @@ public:
 
     // Both throw platform::Error. A failing load over unsaved typing keeps the typing; one over
     // saved text replaces the page with an empty read-only one. A failing save changes nothing.
+    // save() never writes over files that no longer hold the stored copy: the page then takes
+    // what they hold, and what was typed goes to a conflict copy beside the day (keepTypedAside).
+    // A file that already holds what would be written is not rewritten.
     void load();
     void save();
     // Refilling an unchanged view would only move the cursor the user just placed. A read-only
@@ -77,8 +105,28 @@ public:
     // Compares the day's files with the stored copy: the page follows them when nothing is
     // typed, otherwise diskChangedWhileTyped asks which to keep.
     void followDisk();
-    // The answer to diskChangedWhileTyped, now or later.
+    // The answer to diskChangedWhileTyped, now or later. KeepTyped keeps the files' version
+    // too, as a conflict copy beside the day; TakeFile shows what the files hold now.
     void answer(Choice choice);
+    // The typed page, where it differs from the stored copy, goes to conflict copies beside
+    // the day (ownConflictCopyName), so that nothing typed is lost when the program must end or
+    // leave the day before the question is answered. Throws platform::Error.
+    void keepTypedAside();
+
+    // The other versions of the day (conflict copies) whose text differs from the stored copy.
+    const QList<OtherVersion>& otherVersions() const { return m_others; }
+    // Takes them into the page as one step (takeIn): undoTakeIn() restores the page until the
+    // next save or key, and the save removes the copies taken in.
+    void takeInOtherVersions();
+    bool canUndoTakeIn() const { return m_beforeTakeIn.has_value(); }
+    // Taken in and not saved yet: the next save removes the copies.
+    bool hasTakenIn() const { return !m_takenIn.isEmpty(); }
+    void undoTakeIn();
+    // The user chose to drop the other versions: their copies are removed. Throws platform::Error.
+    void discardOtherVersions();
+
+    // Files written by this document's saves, for the tests and the figures.
+    int fileWrites() const { return m_fileWrites; }
 
     QTimer* pauseTimer() { return &m_pause; }
     // The folder's names for look-ups without regard to letter case, shared with the purge.
@@ -91,19 +139,33 @@ signals:
     // The day's files changed while the view holds typing; answer() decides. Unanswered when
     // nobody listens: what is on screen stays.
     void diskChangedWhileTyped();
+    // isAsking(), otherVersions() or canUndoTakeIn() changed.
+    void stateChanged();
 
 private:
     void fill(const DayPage& page, bool readOnly);
     void stored(const DayPage& page);
-    void ask(const DayPage& disk, bool whole);
+    void ask();
     void watchDay();
     bool readDisk(DayPage& disk, bool& whole) const;
+    bool diskDiffers(DayPage& disk, bool& readable, bool& whole) const;
+    void takeDisk(bool readable, const DayPage& disk, bool whole);
+    void write(const DayPage& page);
+    void setDiskAside(bool readable, const DayPage& disk);
+    void refreshOtherVersions();
+    void setAsking(bool asking);
+    std::array<bool, 2> presentFiles() const;
     DayPage workingCopy() const;
 
     QString m_directory, m_extension, m_date;
     DayPage m_stored {{}, QStringList(kHourCount)};
-    DayPage m_conflict; // the files' page a pending question is about
-    bool m_conflictWhole = true;
+    std::array<bool, 2> m_present {}; // which of the two files were there at the last load or save
+    bool m_graceUsed = false;
+    QList<OtherVersion> m_others;
+    std::optional<DayPage> m_beforeTakeIn;
+    bool m_unsavedBeforeTakeIn = false;
+    QStringList m_takenIn; // conflict copies the next save makes redundant
+    int m_fileWrites = 0;
     bool m_unsaved = false;
     bool m_readOnly = false;
     bool m_asking = false;

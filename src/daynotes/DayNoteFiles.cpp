@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace daynotes {
 
@@ -68,6 +69,21 @@ namespace {
                     "Le mémo est plein : enregistré, ce jour dépasserait la taille permise (%1 Mo).")
                     .arg(platform::kDayFileMaxBytes >> 20));
         return bytes;
+    }
+
+    // A file that already holds these bytes is left as it is: rewriting it would only tell a
+    // synchroniser to send it again, and make conflicts out of nothing.
+    bool holdsBytes(const QString& path, const QByteArray& bytes)
+    {
+        if (platform::entryKind(path, platform::Links::Refuse) != platform::EntryKind::Regular)
+            return false;
+        try {
+            return platform::readRegularFile(path, platform::kDayFileMaxBytes, platform::Links::Refuse)
+                == bytes;
+        } catch (const platform::Error&) {
+            // The save itself tells what is wrong with it.
+            return false;
+        }
     }
 
     void warnKept(const QString& path, const QString& reason)
@@ -217,7 +233,7 @@ DayPage pageAsWritten(const DayPage& page)
     return written;
 }
 
-void saveDayPage(
+int saveDayPage(
     const QString& directory, const QString& extension, const QString& dateText, const DayPage& page)
 {
     const QString notesPath = dayFilePath(directory, dateText, DayFile::Notes, extension);
@@ -225,8 +241,14 @@ void saveDayPage(
     const DayPage written = pageAsWritten(page);
     const QByteArray notes = boundedBytes(notesPath, written.notes);
     const QByteArray hours = boundedBytes(hoursPath, written.hours);
-    platform::saveBytesAtomically(notesPath, notes, platform::Links::Refuse);
-    platform::saveBytesAtomically(hoursPath, hours, platform::Links::Refuse);
+    int writes = 0;
+    for (const auto& [path, bytes] : {std::pair {notesPath, notes}, std::pair {hoursPath, hours}}) {
+        if (holdsBytes(path, bytes))
+            continue;
+        platform::saveBytesAtomically(path, bytes, platform::Links::Refuse);
+        ++writes;
+    }
+    return writes;
 }
 
 uint32_t daysWithNotes(const QString& directory, const QString& extension, int year, int month)

@@ -50,11 +50,13 @@ DayPage loadDayPage(const QString& directory, const QString& extension, const QS
 // space, and the hours are exactly kHourCount.
 DayPage pageAsWritten(const DayPage& page);
 
-// Replaces the notes file, then the hour file, each atomically, as pageAsWritten(page); always
-// writes both, even empty; never writes through a link. Fails with ConvertError, FileCreateError
-// or WriteError (a failing notes file leaves the hour file unwritten); a file that would be
-// larger than loadDayPage reads is refused before anything is written.
-void saveDayPage(
+// Replaces the notes file, then the hour file, each atomically, as pageAsWritten(page); a day
+// without files gets both, even empty; a file that already holds exactly those bytes is not
+// rewritten. Never writes through a link. Returns how many files were written. Fails with
+// ConvertError, FileCreateError or WriteError (a failing notes file leaves the hour file
+// unwritten); a file that would be larger than loadDayPage reads is refused before anything is
+// written.
+int saveDayPage(
     const QString& directory, const QString& extension, const QString& dateText, const DayPage& page);
 
 // The days of a month whose notes or hour entries hold text: bit d is set for day d (1..31).

@@ -10,6 +10,7 @@
 #include "dates/DateArith.h"
 #include "daynotes/DayDocument.h"
 #include "pad/PadEditors.h"
+#include "pad/PageBar.h"
 #include "pad/PageLayout.h"
 #include "perpcal/TPerpetualCalendarDlg.h"
 #include "platform/core/Clock.h"
@@ -64,6 +65,11 @@ TCalendarPad::TCalendarPad(QWidget* parent)
     m_document->setShownCheck([this] { return isVisible(); });
     m_document->setBusyCheck([] { return QApplication::activeModalWidget() != nullptr; });
     m_editors = std::make_unique<PadEditors>(this, m_document);
+    QList<QWidget*> editors {m_editors->memo()};
+    for (int i = 1; i <= daynotes::kHourCount; ++i)
+        editors.append(m_editors->hourField(i));
+    m_bar = new PageBar(this, m_document, editors, m_editors->memo()->geometry());
+    m_bar->setHourLabel([this](int i) { return m_hourRows[static_cast<size_t>(i - 1)].label; });
 
     m_document->setDate(TodayText(TodayMode::DateText, laDefault)); // stored directly: OnChange is not called
     m_document->setDirectory(workingDirectory);
@@ -305,6 +311,8 @@ void TCalendarPad::BuildPadWords()
 void TCalendarPad::refreshPage()
 {
     BuildPadWords();
+    if (m_bar)
+        m_bar->setLanguage(m_language);
     try {
         UpdatePageTexts();
         m_dateError.clear();

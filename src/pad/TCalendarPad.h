@@ -16,6 +16,7 @@
 #include <optional>
 
 class PadEditors;
+class PageBar;
 class QLineEdit;
 class QPlainTextEdit;
 namespace daynotes {
@@ -164,6 +165,8 @@ public:
     // The day on the page: its address, its stored copy, the saves after a pause in typing
     // and the following of its files. The window shows its failures and asks its questions.
     daynotes::DayDocument* document() const { return m_document; }
+    // The bar over the page for the which-text question and the day's other versions.
+    PageBar* pageBar() const { return m_bar; }
     // Ticks on the wall clock's minutes: what else follows the clock wakes with the page.
     platform::MinuteTick* minuteTick() const { return m_minuteTick; }
 
@@ -217,6 +220,7 @@ private:
 
     daynotes::DayDocument* m_document = nullptr;
     std::unique_ptr<PadEditors> m_editors;
+    PageBar* m_bar = nullptr; // what is left to the user about the day's files
     platform::MinuteTick* m_minuteTick = nullptr;
     QMetaObject::Connection m_focusConnection;
     bool m_reloadPending = false; // a date change came while hidden: load when shown

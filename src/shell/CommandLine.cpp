@@ -45,6 +45,9 @@ Without options, opens the calendar on the day files of the current folder.
   --from DATE        first day of the export
   --to DATE          last day of the export
   -o, --output FILE  write the export to FILE instead of standard output
+  --choose-notes-folder [FOLDER]
+                     ask in a window for a folder, opened at FOLDER, and print it
+                     (the menu launcher keeps it as the folder of the day files)
   -h, --help         show this help and exit
   -v, --version      show the version and exit
 

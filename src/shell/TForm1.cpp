@@ -97,14 +97,10 @@ TForm1::TForm1(QWidget* parent)
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitData);
 
-    // The day's document shows nothing itself: its failures and its question come here.
-    daynotes::DayDocument* day = CP->document();
-    connect(day, &daynotes::DayDocument::saveFailed, this,
+    // The day's document shows nothing itself: its failures come here; the pad's bar asks its
+    // question without taking the keys.
+    connect(CP->document(), &daynotes::DayDocument::saveFailed, this,
         [](const QString& message) { platform::showError(message); });
-    connect(day, &daynotes::DayDocument::diskChangedWhileTyped, this, [this, day] {
-        day->answer(shell::keepTypedOverChangedFile(this) ? daynotes::DayDocument::Choice::KeepTyped
-                                                          : daynotes::DayDocument::Choice::TakeFile);
-    });
 
     m_reminders = new shell::Reminders(
         CP, [this](const QDate& page) { return hourEntriesOf(page); }, this);
@@ -285,7 +281,8 @@ bool TForm1::saveWithoutAsking(const QString& occasion)
     bool daySaved = true;
     try {
         // Unchanged editors are already on disk, and before the first load they are empty: saving
-        // them then would wipe the day's notes.
+        // them then would wipe the day's notes. A question left unanswered, or files changed
+        // meanwhile, keep the typed page beside the day as a conflict copy, shown at the next start.
         if (CP->hasUnsavedEdits())
             CP->SaveDay();
     } catch (const platform::Error& error) {

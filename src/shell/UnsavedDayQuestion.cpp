@@ -18,16 +18,4 @@ bool quitLosingTypedText(const QString& reason, QWidget* parent)
         == platform::Pick::First;
 }
 
-bool keepTypedOverChangedFile(QWidget* parent)
-{
-    // Escape keeps what is on screen: nothing the user typed is thrown away without a choice.
-    return platform::ask(QMessageBox::Question, platform::applicationTitle(),
-               QStringLiteral("Les notes de ce jour ont été modifiées sur le disque par un autre programme.\n"
-                              "Quel texte voulez-vous garder ?"),
-               {QStringLiteral("&Mon texte"), QStringLiteral("keepTyped"), QMessageBox::AcceptRole},
-               {QStringLiteral("Le &fichier"), QStringLiteral("takeFile"), QMessageBox::RejectRole},
-               platform::Pick::First, platform::Pick::First, parent)
-        == platform::Pick::First;
-}
-
 } // namespace shell

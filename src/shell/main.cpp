@@ -7,6 +7,7 @@
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/StartupWork.h"
 #include "shell/CommandLine.h"
+#include "shell/NotesFolderChoice.h"
 #include "shell/ProgramFacts.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
@@ -18,6 +19,9 @@
 
 int main(int argc, char* argv[])
 {
+    // The menu launcher asks for the notes folder: one window, no calendar.
+    if (shell::wantsNotesFolderChoice(argc, argv))
+        return shell::chooseNotesFolder(argc, argv);
     // Finding and exporting from a terminal: no window, no lock, no purge (CommandLine.h).
     if (shell::wantsCommandLine(argc, argv))
         return shell::runCommandLine(argc, argv);

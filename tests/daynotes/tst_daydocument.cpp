@@ -7,9 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using daynotes::DayDocument;
 using daynotes::DayPage;
@@ -49,6 +52,16 @@ struct Fixture {
     }
 
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    // The conflict copies in the folder, by name, with their bytes.
+    QMap<QString, QByteArray> copies() const
+    {
+        QMap<QString, QByteArray> found;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+            if (name.contains(QStringLiteral("sync-conflict")))
+                found.insert(name, readBytes(dir.filePath(name)));
+        }
+        return found;
+    }
     QByteArray notes() const { return readBytes(path("060398N.tav")); }
     void type(const QStringList& notes)
     {
@@ -56,6 +69,15 @@ struct Fixture {
         document.noteTyping();
     }
 };
+
+// A rewrite, atomic or in place, changes the inode or the modification time.
+QString identity(const QString& path)
+{
+    struct stat info { };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("<missing>");
+    return QStringLiteral("%1 %2.%3").arg(info.st_ino).arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec);
+}
 
 } // namespace
 
@@ -77,6 +99,16 @@ private slots:
     void saveNeverWritesWhatLoadRefuses();
     void separatorsBecomeLines_data();
     void separatorsBecomeLines();
+    void unchangedFilesAreNotRewritten_data();
+    void unchangedFilesAreNotRewritten();
+    void neverWritesOverChangedFiles_data();
+    void neverWritesOverChangedFiles();
+    void synchroniserWritesAreFollowedOnce_data();
+    void synchroniserWritesAreFollowedOnce();
+    void takeIn_data();
+    void takeIn();
+    void otherVersions_data();
+    void otherVersions();
 };
 
 void TstDayDocument::pauseConstant()
@@ -232,6 +264,14 @@ void TstDayDocument::conflict()
     QVERIFY(!f.document.hasUnsavedEdits());
     QVERIFY(f.document.diskHoldsStoredCopy());
     QVERIFY(asked <= 1);
+    // Keeping the typed text keeps the files' text too, as another version of the day.
+    const auto copies = f.copies();
+    if (answer == u"take") {
+        QVERIFY(copies.isEmpty());
+    } else {
+        QCOMPARE(copies.values(), QList<QByteArray> {"d'ailleurs\r\n"});
+        QTRY_COMPARE(f.document.otherVersions().size(), 1);
+    }
     QVERIFY(f.failures.isEmpty());
 }
 
@@ -413,6 +453,279 @@ void TstDayDocument::separatorsBecomeLines()
     QVERIFY(readBytes(f.path("060398T.tav")).startsWith(hourLine));
     // What the document keeps as stored is what is on disk: no change seen where there is none.
     QVERIFY(f.document.diskHoldsStoredCopy());
+}
+
+void TstDayDocument::unchangedFilesAreNotRewritten_data()
+{
+    QTest::addColumn<QByteArray>("notesBefore"); // "<missing>": a day never visited
+    QTest::addColumn<QStringList>("typed"); // empty: nothing typed
+    QTest::addColumn<bool>("notesWritten");
+    QTest::addColumn<bool>("hoursWritten");
+    QTest::newRow("first visit: both files made") << QByteArray("<missing>") << QStringList() << true << true;
+    QTest::newRow("visited again, unchanged: nothing written")
+        << QByteArray("avant\r\n") << QStringList() << false << false;
+    QTest::newRow("notes typed: the notes file only")
+        << QByteArray("avant\r\n") << QStringList {"après"} << true << false;
+    QTest::newRow("typed back to what it was: nothing written")
+        << QByteArray("avant\r\n") << QStringList {"avant"} << false << false;
+    QTest::newRow("lone line feeds: written once in CR LF")
+        << QByteArray("avant\n") << QStringList() << true << false;
+}
+
+void TstDayDocument::unchangedFilesAreNotRewritten()
+{
+    // Two machines showing the same day must not keep sending each other the same files.
+    QFETCH(QByteArray, notesBefore);
+    QFETCH(QStringList, typed);
+    QFETCH(bool, notesWritten);
+    QFETCH(bool, hoursWritten);
+    Fixture f;
+    if (notesBefore != "<missing>") {
+        writeBytes(f.path("060398N.tav"), notesBefore);
+        writeBytes(f.path("060398T.tav"), QByteArray("\r\n").repeated(daynotes::kHourCount));
+    }
+    f.document.load();
+    const QString notesId = identity(f.path("060398N.tav"));
+    const QString hoursId = identity(f.path("060398T.tav"));
+    if (!typed.isEmpty())
+        f.type(typed);
+    f.document.save();
+    QCOMPARE(f.document.fileWrites(), int(notesWritten) + int(hoursWritten));
+    QCOMPARE(identity(f.path("060398N.tav")) != notesId, notesWritten);
+    QCOMPARE(identity(f.path("060398T.tav")) != hoursId, hoursWritten);
+    QCOMPARE(readBytes(f.path("060398T.tav")).size(), 34);
+    // Every later save of the unchanged page, as page turns and closes make them, writes nothing.
+    const QString settled = identity(f.path("060398N.tav"));
+    for (int i = 0; i < 3; ++i)
+        f.document.save();
+    QCOMPARE(f.document.fileWrites(), int(notesWritten) + int(hoursWritten));
+    QCOMPARE(identity(f.path("060398N.tav")), settled);
+}
+
+void TstDayDocument::neverWritesOverChangedFiles_data()
+{
+    QTest::addColumn<QByteArray>("outside"); // what another program leaves in the notes file
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("readOnly");
+    const QByteArray huge(platform::kDayFileMaxBytes + 1, 'x');
+    QTest::newRow("newer file just before a page turn")
+        << QByteArray("nouveau\r\n") << false << QStringList {"nouveau"} << false;
+    QTest::newRow("file over the read bound") << huge << false << QStringList() << true;
+    QTest::newRow("typed, newer file: both kept")
+        << QByteArray("nouveau\r\n") << true << QStringList {"nouveau"} << false;
+    QTest::newRow("typed, file over the read bound: both kept") << huge << true << QStringList() << true;
+}
+
+void TstDayDocument::neverWritesOverChangedFiles()
+{
+    // The unconditional saves (page turn, close, signal) come at once, before any watch tells.
+    QFETCH(QByteArray, outside);
+    QFETCH(bool, typed);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, readOnly);
+    Fixture f;
+    writeBytes(f.path("060398N.tav"), "avant\r\n");
+    f.document.load();
+    if (typed)
+        f.type({"tapé"});
+    writeBytes(f.path("060398N.tav"), outside);
+    f.document.save();
+    QCOMPARE(f.notes(), outside);
+    QCOMPARE(f.screen.notes, shown);
+    QCOMPARE(f.document.isReadOnly(), readOnly);
+    QVERIFY(!f.document.hasUnsavedEdits());
+    QVERIFY(!f.document.isAsking());
+    const auto copies = f.copies();
+    if (typed) {
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(copies.firstKey().startsWith(QStringLiteral("060398N.sync-conflict-")));
+        QVERIFY(copies.firstKey().endsWith(QStringLiteral("-TAVEL99.tav")));
+        QCOMPARE(copies.first(), QByteArray("tapé\r\n"));
+    } else {
+        QVERIFY(copies.isEmpty());
+    }
+    // The hour file was not typed into: no copy of it, and it stays as it was.
+    QVERIFY(!QFile::exists(f.path("060398T.tav")));
+    QVERIFY(f.failures.isEmpty());
+    // Nothing waits to be asked on the next day.
+    QSignalSpy asked(&f.document, &DayDocument::diskChangedWhileTyped);
+    f.document.setDate(QStringLiteral("07/03/1998"));
+    f.document.load();
+    QTest::qWait(3 * DayDocument::kSettleMs);
+    QCOMPARE(asked.count(), 0);
+}
+
+void TstDayDocument::synchroniserWritesAreFollowedOnce_data()
+{
+    QTest::addColumn<bool>("gap"); // the day file is missing for a moment before the new one comes
+    QTest::addColumn<bool>("ownFilesOnly"); // only the synchroniser's own files change
+    QTest::newRow("temporary renamed over the file") << false << false;
+    QTest::newRow("removed, then renamed in") << true << false;
+    QTest::newRow("its own files only") << false << true;
+}
+
+void TstDayDocument::synchroniserWritesAreFollowedOnce()
+{
+    QFETCH(bool, gap);
+    QFETCH(bool, ownFilesOnly);
+    Fixture f;
+    writeBytes(f.path("060398N.tav"), "avant\r\n");
+    f.document.load();
+    QSignalSpy replaced(&f.document, &DayDocument::pageReplaced);
+    QVERIFY(QDir(f.dir.path()).mkpath(".stversions"));
+    writeBytes(f.path(".stfolder"), "");
+    // A burst, as a synchroniser writes: temporaries come and go, the last one is renamed over.
+    for (int i = 0; i < 8; ++i) {
+        const QString temporary = f.path(".syncthing.060398N.tav.tmp");
+        writeBytes(temporary, QByteArray("version ") + QByteArray::number(i) + "\r\n");
+        if (ownFilesOnly || i < 7) {
+            QVERIFY(QFile::remove(temporary));
+        } else {
+            if (gap) {
+                QVERIFY(QFile::remove(f.path("060398N.tav")));
+                QTest::qWait(2 * DayDocument::kSettleMs);
+            }
+            QVERIFY(::rename(QFile::encodeName(temporary).constData(),
+                        QFile::encodeName(f.path("060398N.tav")).constData())
+                == 0);
+        }
+        QTest::qWait(DayDocument::kSettleMs / 5);
+    }
+    QTest::qWait(DayDocument::kMissingGraceMs + 3 * DayDocument::kSettleMs);
+    if (ownFilesOnly) {
+        QCOMPARE(replaced.count(), 0);
+        QCOMPARE(f.screen.notes, QStringList {"avant"});
+    } else {
+        // One look once the burst is over; never the empty page of the gap.
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(f.screen.notes, QStringList {"version 7"});
+    }
+    QVERIFY(f.document.otherVersions().isEmpty());
+    QCOMPARE(f.document.fileWrites(), 0);
+}
+
+void TstDayDocument::takeIn_data()
+{
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QStringList>("otherNotes"); // empty: no notes version
+    QTest::addColumn<QStringList>("hours"); // first three hour fields
+    QTest::addColumn<QStringList>("otherHours"); // empty: no hours version
+    QTest::addColumn<QStringList>("mergedNotes");
+    QTest::addColumn<QStringList>("mergedHours");
+    const QString sep = daynotes::kTakenInSeparator;
+    QTest::newRow("notes below a separator line")
+        << QStringList {"mine"} << QStringList {"theirs", "two"} << QStringList {"", "", ""} << QStringList()
+        << QStringList {"mine", sep, "theirs", "two"} << QStringList {"", "", ""};
+    QTest::newRow("already taken in: nothing added")
+        << QStringList {"mine", sep, "theirs"} << QStringList {"theirs"} << QStringList {"", "", ""}
+        << QStringList() << QStringList {"mine", sep, "theirs"} << QStringList {"", "", ""};
+    QTest::newRow("shared first lines are not repeated")
+        << QStringList {"commun", "mine"} << QStringList {"commun", "theirs"} << QStringList {"", "", ""}
+        << QStringList() << QStringList {"commun", "mine", sep, "theirs"} << QStringList {"", "", ""};
+    QTest::newRow("theirs is the start of mine: nothing added")
+        << QStringList {"commun", "mine"} << QStringList {"commun"} << QStringList {"", "", ""}
+        << QStringList() << QStringList {"commun", "mine"} << QStringList {"", "", ""};
+    QTest::newRow("hours field by field")
+        << QStringList {"n"} << QStringList() << QStringList {"réunion", "", "même"}
+        << QStringList {"dentiste", "courses", "même"} << QStringList {"n"}
+        << QStringList {"réunion / dentiste", "courses", "même"};
+    QTest::newRow("an empty field of theirs leaves mine")
+        << QStringList() << QStringList() << QStringList {"a", "b", ""} << QStringList {"", "b", ""}
+        << QStringList() << QStringList {"a", "b", ""};
+}
+
+void TstDayDocument::takeIn()
+{
+    QFETCH(QStringList, notes);
+    QFETCH(QStringList, otherNotes);
+    QFETCH(QStringList, hours);
+    QFETCH(QStringList, otherHours);
+    QFETCH(QStringList, mergedNotes);
+    QFETCH(QStringList, mergedHours);
+    QList<daynotes::OtherVersion> others;
+    if (!otherNotes.isEmpty())
+        others.append({{}, QStringLiteral("n"), daynotes::DayFile::Notes, otherNotes});
+    if (!otherHours.isEmpty())
+        others.append({{}, QStringLiteral("t"), daynotes::DayFile::Hours, otherHours});
+    const DayPage merged = daynotes::takeIn({notes, hours}, others);
+    QCOMPARE(merged.notes, mergedNotes);
+    QCOMPARE(merged.hours.mid(0, 3), mergedHours);
+    QCOMPARE(merged.hours.size(), daynotes::kHourCount);
+    // Taking in twice adds nothing more.
+    QCOMPARE(daynotes::takeIn(merged, others), merged);
+}
+
+void TstDayDocument::otherVersions_data()
+{
+    QTest::addColumn<QString>("copyName");
+    QTest::addColumn<QByteArray>("copyBytes");
+    QTest::addColumn<QString>("action"); // "take", "undo", "key then undo", "discard", "none"
+    QTest::addColumn<QByteArray>("notesAfter");
+    QTest::addColumn<bool>("copyStays");
+    QTest::addColumn<int>("marked");
+    const QByteArray both = "ici\r\n" + daynotes::kTakenInSeparator.toUtf8() + "\r\nlà-bas\r\n";
+    QTest::newRow("Syncthing: taken in and saved")
+        << "060398N.sync-conflict-20261213-101530-ABCDEFG.tav" << QByteArray("là-bas\r\n") << "take" << both
+        << false << 1;
+    QTest::newRow("Nextcloud: taken in, undone")
+        << "060398N (conflicted copy 2026-12-13 101530).tav" << QByteArray("là-bas\r\n") << "undo"
+        << QByteArray("ici\r\n") << true << 1;
+    QTest::newRow("Dropbox: discarded")
+        << "060398N (Laptop's conflicted copy 2026-12-13).tav" << QByteArray("là-bas\r\n") << "discard"
+        << QByteArray("ici\r\n") << false << 1;
+    QTest::newRow("a key after the take-in: saved with it")
+        << "060398N.sync-conflict-20261213-101530-ABCDEFG.tav" << QByteArray("là-bas\r\n") << "key then save"
+        << QByteArray("ici\r\n") + daynotes::kTakenInSeparator.toUtf8() + "\r\nlà-bas!\r\n"
+        << false << 1;
+    QTest::newRow("same text as the day: no mark, left alone")
+        << "060398N.sync-conflict-20261213-101530-ABCDEFG.tav" << QByteArray("ici\r\n") << "none"
+        << QByteArray("ici\r\n") << true << 0;
+    QTest::newRow("a look-alike name: no copy")
+        << "060398N.sync-conflict-2026-ABCDEFG.tav" << QByteArray("là-bas\r\n") << "none"
+        << QByteArray("ici\r\n") << true << 0;
+}
+
+void TstDayDocument::otherVersions()
+{
+    QFETCH(QString, copyName);
+    QFETCH(QByteArray, copyBytes);
+    QFETCH(QString, action);
+    QFETCH(QByteArray, notesAfter);
+    QFETCH(bool, copyStays);
+    QFETCH(int, marked);
+    Fixture f;
+    writeBytes(f.path("060398N.tav"), "ici\r\n");
+    writeBytes(f.dir.filePath(copyName), copyBytes);
+    f.document.load();
+    QCOMPARE(f.document.otherVersions().size(), marked);
+    if (action == u"take" || action == u"undo" || action == u"key then save") {
+        f.document.takeInOtherVersions();
+        QCOMPARE(f.screen.notes, (QStringList {"ici", daynotes::kTakenInSeparator, "là-bas"}));
+        QVERIFY(f.document.hasUnsavedEdits());
+        QVERIFY(f.document.canUndoTakeIn());
+        // Not saved by itself: it can be undone until the next save.
+        QTest::qWait(2 * kShortPauseMs);
+        QCOMPARE(f.notes(), QByteArray("ici\r\n"));
+        if (action == u"undo") {
+            f.document.undoTakeIn();
+            QCOMPARE(f.screen.notes, QStringList {"ici"});
+            QVERIFY(!f.document.hasUnsavedEdits());
+        }
+        if (action == u"key then save") {
+            f.type({"ici", daynotes::kTakenInSeparator, "là-bas!"});
+            QVERIFY(!f.document.canUndoTakeIn());
+            QVERIFY(f.document.hasTakenIn());
+        }
+        f.document.save();
+    } else if (action == u"discard") {
+        f.document.discardOtherVersions();
+    }
+    QCOMPARE(f.notes(), notesAfter);
+    QCOMPARE(QFile::exists(f.dir.filePath(copyName)), copyStays);
+    QCOMPARE(f.document.otherVersions().size(), copyStays ? marked : 0);
+    QVERIFY(!f.document.canUndoTakeIn());
+    QVERIFY(f.failures.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstDayDocument)

@@ -122,7 +122,8 @@ void TstFolderIndex::exactNameNeverLists()
     QCOMPARE(page.notes, QStringList {"notes"});
     QCOMPARE(index.listings(), 0);
 
-    // Nor a document that loads, saves and follows such a day.
+    // A document that loads, saves and follows such a day lists once, for the synchronisers'
+    // conflict copies, whose names no look-up can guess.
     daynotes::DayDocument document;
     document.setDirectory(dir.path());
     document.setExtension("tav");
@@ -130,7 +131,7 @@ void TstFolderIndex::exactNameNeverLists()
     document.load();
     document.save();
     document.followDisk();
-    QCOMPARE(document.folderIndex().listings(), 0);
+    QCOMPARE(document.folderIndex().listings(), 1);
 }
 
 // Turning to days without files, with saves in between, lists the folder once in all.

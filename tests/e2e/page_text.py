@@ -2,14 +2,16 @@
 """Watches the notes memo of one running program, found by its process id on the accessibility
 bus, as a screen reader reads it. Prints "ready" once the memo is found, then, when the memo holds
 the wanted text, the wall-clock time of that moment in milliseconds; exits 1 with what the memo
-held when the time is up.
-  page_text.py <process id> <wanted text> <seconds>"""
+held when the time is up. With "description" it watches the memo's accessible description instead,
+where the page says that the day has another version.
+  page_text.py <process id> <wanted text> <seconds> [description]"""
 import sys
 import time
 
 import pyatspi
 
 PID, WANTED, SECONDS = int(sys.argv[1]), sys.argv[2], float(sys.argv[3])
+DESCRIPTION = len(sys.argv) > 4 and sys.argv[4] == "description"
 
 
 def fail(why):
@@ -42,6 +44,8 @@ def memo():
 
 
 def text_of(node):
+    if DESCRIPTION:
+        return node.description or ""
     text = node.queryText()
     return text.getText(0, text.characterCount)
 

@@ -66,7 +66,12 @@ if names[:5] != expected:
     fail("the page's first parts are %s, not %s" % (names[:5], expected))
 if roles[1:4] != ["push button"] * 3:
     fail("the zones are %s, not push buttons" % roles[1:4])
-hours = names[5:]
+# After the hour fields come the bar about other versions of the day and their view, hidden
+# while the day has none.
+shown = [pad.getChildAtIndex(i).getState().contains(pyatspi.STATE_SHOWING) for i in range(pad.childCount)]
+if any(shown[5 + 17:]):
+    fail("the page shows a bar about other versions of a day that has none")
+hours = names[5:5 + 17]
 # The main window's column starts at 7:00.
 if hours != ["%02d:00" % h for h in range(7, 24)]:
     fail("the hour fields are named %s" % hours)

@@ -2,7 +2,9 @@
 # Two machines, one notes folder: two real Syncthing instances on this machine keep two start
 # folders in step while a program runs in each. Text typed on A reaches B's file and B's open page
 # (the times are printed); with the link paused both change the same day, and once the link is
-# back nothing is lost: one text is the day's, the other a conflict copy beside it, on both sides.
+# back nothing is lost: one text is the day's, the other a conflict copy beside it, on both sides;
+# B's page says so, and taking the other text in gives both texts in the day on both machines.
+# Pages only turned over days already visited write nothing and send nothing.
 # Nothing listens beyond 127.0.0.1. The programs and the synchronisers run as nobody, the part
 # with the programs inside a session bus of its own, where the pages are read as a screen reader
 # reads them.
@@ -159,7 +161,60 @@ echo "$NAME: over $ROUNDS rounds, typed on A to shown on B: median $(cut -d' ' -
   "worst $(cut -d' ' -f1 "$SCRATCH/latencies" | sort -n | tail -n 1) ms; saved on A to shown on B: median" \
   "$(cut -d' ' -f2 "$SCRATCH/latencies" | median) ms, worst $(cut -d' ' -f2 "$SCRATCH/latencies" | sort -n | tail -n 1) ms"
 
-# 2. Apart, both change the same day; once they meet again nothing is lost.
+# 2. Only turning pages: after the first visit of a day nothing is written again on either
+# machine, nothing is sent, and no conflict copy appears.
+turn_pages() { # a|b
+  activate "$1"
+  xdotool key --delay 150 alt+Right alt+Right alt+Right alt+Left alt+Left alt+Left
+}
+# Every day file of both folders with its inode and modification time: any rewrite changes them.
+file_stamps() {
+  local x
+  for x in a b; do
+    (cd "$(folder_of "$x")" && stat -c "$x %n %i %.9Y" -- *.tav)
+  done | sort
+}
+settle_sync() {
+  sleep 1.5 # the programs' last saves, if any, are on disk before the scans look
+  sync_scan a
+  sync_scan b
+  sync_wait_in_sync 60
+}
+sequences() {
+  echo "$(sync_api a GET "/rest/db/status?folder=$SYNC_FOLDER_ID" | jq -r .sequence)" \
+    "$(sync_api b GET "/rest/db/status?folder=$SYNC_FOLDER_ID" | jq -r .sequence)"
+}
+turn_pages a
+settle_sync
+turn_pages b
+settle_sync
+before="$(file_stamps)"
+sequence_before="$(sequences)"
+for x in a b a b; do
+  turn_pages "$x"
+done
+settle_sync
+after="$(file_stamps)"
+changed="$(diff <(echo "$before") <(echo "$after") | grep -c '^>')"
+[ "$changed" -eq 0 ] || fail "turning pages rewrote day files: $(diff <(echo "$before") <(echo "$after"))"
+[ "$(sequences)" = "$sequence_before" ] || fail "turning pages gave the synchronisers changes to send: $sequence_before, then $(sequences)"
+ls "$SYNC_A_FOLDER" "$SYNC_B_FOLDER" | grep -q 'sync-conflict' && fail "turning pages made conflict copies: $(ls -A "$SYNC_A_FOLDER")"
+echo "$NAME: 24 page turns over days already visited: $changed file writes, no conflict copy"
+# One turn after a change: only the file that changed is written.
+stamps_a() { (cd "$SYNC_A_FOLDER" && stat -c "%n %i %.9Y" -- *.tav) | sort; }
+start_a="$(stamps_a)"
+activate a
+xdotool key ctrl+End
+xdotool type --delay 30 " tourné"
+xdotool key alt+Right
+sleep 0.5
+changed="$(diff <(echo "$start_a") <(stamps_a) | grep -c '^>')"
+echo "$NAME: one page turn after typing on the page: $changed file write(s)"
+[ "$changed" -eq 1 ] || fail "a page turn after typing wrote $changed files: $(diff <(echo "$start_a") <(stamps_a))"
+xdotool key alt+Left
+settle_sync
+
+# 3. Apart, both change the same day; once they meet again nothing is lost.
 sync_pause_link
 type_on a "Version de A"
 wait_file "$SYNC_A_FOLDER/$NOTES" "Version de A" "A's notes file" >/dev/null
@@ -184,10 +239,30 @@ done
 cmp -s "$SYNC_A_FOLDER/$NOTES" "$SYNC_B_FOLDER/$NOTES" || fail "the two machines hold different days"
 echo "$NAME: after the link came back: $(cd "$SYNC_B_FOLDER" && ls -A | tr '\n' ' ')"
 
-# The page's side of the conflict goes here: B shows that the day has a conflict copy, and taking
-# the other text in leaves both texts in the day's file and removes the copy.
+# B's open page says that the day has another version, as a screen reader hears it too.
+"$PYTHON" "$WORK/scripts/page_text.py" "$PID_B" "Ce jour a une autre version." 30 description \
+  >"$SCRATCH/mark" 2>"$SCRATCH/mark.err" || fail "B's page shows no other version: $(cat "$SCRATCH/mark.err")"
+# Taken in from the bar by its Alt letter, then saved by a page turn: both texts are the day's,
+# and the copy is gone on both machines.
+activate b
+xdotool key alt+r
+xdotool key --delay 200 alt+Right alt+Left
+for version in "Version de A" "Version de B"; do
+  wait_file "$SYNC_B_FOLDER/$NOTES" "$version" "B's notes file after taking the other version in" >/dev/null
+done
+settle_sync
+for x in a b; do
+  folder="$(folder_of "$x")"
+  ls "$folder" | grep -q '^010400N\.sync-conflict-' && fail "the conflict copy is still on $x: $(ls -A "$folder")"
+done
+cmp -s "$SYNC_A_FOLDER/$NOTES" "$SYNC_B_FOLDER/$NOTES" || fail "the two machines hold different days after the take-in"
+"$PYTHON" "$WORK/scripts/page_text.py" "$PID_A" "Version de B" 30 >/dev/null 2>"$SCRATCH/a.err" \
+  || fail "A's page did not follow the day with both texts: $(cat "$SCRATCH/a.err")"
+"$PYTHON" "$WORK/scripts/page_text.py" "$PID_A" "Version de A" 30 >/dev/null 2>"$SCRATCH/a.err" \
+  || fail "A's page lost its own text: $(cat "$SCRATCH/a.err")"
+echo "$NAME: B took the other version in: $(tr '\r\n' '  ' <"$SYNC_B_FOLDER/$NOTES")"
 
-# 3. Both end normally.
+# 4. Both end normally.
 for x in A B; do
   pid="PID_$x" app="APP_$x"
   kill -TERM "${!pid}"

@@ -20,11 +20,16 @@ main_window() { # → the id of the main window, or nothing
   done
 }
 
+# One pass over the windows: counting all, then looking for the main one, takes a main window
+# that closes in between for a box.
 boxes() { # → how many boxes named "Tavel 99" are up beside the main window
-  local all main
-  all="$(e2e_count_windows 'Tavel 99')"
-  main="$(main_window)"
-  echo $((all - (${#main} > 0 ? 1 : 0)))
+  local id geometry count=0
+  for id in $(xdotool search --onlyvisible --name '^Tavel 99$' 2>/dev/null); do
+    geometry="$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+    eval "$geometry"
+    [ "$WIDTH" -eq 387 ] || count=$((count + 1))
+  done
+  echo "$count"
 }
 
 wait_box() { # → waits up to 10 s for a box beside the main window
@@ -37,28 +42,32 @@ wait_box() { # → waits up to 10 s for a box beside the main window
 
 # A start folder that cannot be written is told once at start, perhaps before the main window
 # shows: that box is answered, and a second one fails the test.
+STARTUP_BOXES=0
+answer_start_box() {
+  STARTUP_BOXES=$((STARTUP_BOXES + 1))
+  [ "$STARTUP_BOXES" -le 1 ] || fail "more than one box at start"
+  xdotool key Return
+  # Gone before anything is counted again: a box slow to close is not a second one.
+  for _ in $(seq 100); do
+    [ "$(boxes)" -eq 0 ] && return 0
+    sleep 0.1
+  done
+  fail "the box at start did not close on Return"
+}
+
 started() { # → sets MAIN and MENU, past any box shown at start
-  local told=0
+  STARTUP_BOXES=0
   MAIN=""
   for _ in $(seq 60); do
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while starting"
-    if [ "$(boxes)" -ge 1 ]; then
-      told=$((told + 1))
-      [ "$told" -le 1 ] || fail "more than one box at start"
-      xdotool key Return
-    fi
+    [ "$(boxes)" -ge 1 ] && answer_start_box
     MAIN="$(main_window)"
     [ -n "$MAIN" ] && break
     sleep 0.5
   done
   [ -n "$MAIN" ] || fail "the main window did not appear"
   sleep 1.5
-  while [ "$(boxes)" -ge 1 ]; do
-    told=$((told + 1))
-    [ "$told" -le 1 ] || fail "more than one box at start"
-    xdotool key Return
-    sleep 0.5
-  done
+  [ "$(boxes)" -ge 1 ] && answer_start_box
   xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
   eval "$(xdotool getwindowgeometry --shell "$MAIN")"
   MENU=$((HEIGHT - 278))

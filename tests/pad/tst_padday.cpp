@@ -1,5 +1,6 @@
 #include "daynotes/DayDocument.h"
 #include "daynotes/DayNoteFiles.h"
+#include "pad/PageBar.h"
 #include "pad/TCalendarPad.h"
 #include "platform/gui/ErrorDisplay.h"
 
@@ -11,8 +12,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +65,10 @@ private slots:
     void deactivationSavesEdits();
     void followsFilesChangedOutside_data();
     void followsFilesChangedOutside();
+    void questionNeverTakesTheKeys_data();
+    void questionNeverTakesTheKeys();
+    void otherVersionOnThePage_data();
+    void otherVersionOnThePage();
 };
 
 void TstPadDay::pauseConstant()
@@ -196,6 +203,120 @@ void TstPadDay::followsFilesChangedOutside()
     // Still followed after a rename replaced the watched file.
     writeBytes(f.path("060398N.tav"), "encore\r\n");
     QTRY_COMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("encore\n"));
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TstPadDay::questionNeverTakesTheKeys_data()
+{
+    QTest::addColumn<QString>("answer"); // a button's name, or "Alt+F" / "Alt+M"
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<int>("copies"); // the files' text kept beside the day
+    QTest::newRow("click: my text") << "keepTyped"
+                                    << "tapefeffaceravant\n"
+                                    << QByteArray("tapefeffaceravant\r\n") << 1;
+    QTest::newRow("click: the file") << "takeFile"
+                                     << "d'ailleurs\n"
+                                     << QByteArray("d'ailleurs\r\n") << 0;
+    QTest::newRow("Alt+F: the file") << "Alt+F"
+                                     << "d'ailleurs\n"
+                                     << QByteArray("d'ailleurs\r\n") << 0;
+    QTest::newRow("Alt+M: my text") << "Alt+M"
+                                    << "tapefeffaceravant\n"
+                                    << QByteArray("tapefeffaceravant\r\n") << 1;
+}
+
+void TstPadDay::questionNeverTakesTheKeys()
+{
+    // The files change under typing: the bar asks, and the keys go on into the memo, "f"
+    // included, until the user answers by a click or Alt and a letter.
+    QFETCH(QString, answer);
+    QFETCH(QString, memo);
+    QFETCH(QByteArray, notes);
+    QFETCH(int, copies);
+    Fixture f;
+    f.pad->document()->pauseTimer()->setInterval(60000);
+    writeBytes(f.path("060398N.tav"), "avant\r\n");
+    f.pad->LoadDay();
+    f.pad->activateWindow();
+    QTRY_VERIFY(f.pad->isActiveWindow());
+    f.type("tape");
+    writeBytes(f.path("060398N.tav"), "d'ailleurs\r\n");
+    QTRY_VERIFY(f.pad->pageBar()->isVisible());
+    QVERIFY(f.pad->document()->isAsking());
+    QVERIFY(f.pad->pageBar()->findChild<QLabel*>()->text().contains(QStringLiteral("sur le disque")));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(QApplication::focusWidget(), f.pad->notesMemo());
+    QTest::keyClicks(QApplication::focusWidget(), "feffacer");
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("tapefeffaceravant\n"));
+    if (answer.startsWith(u"Alt+"))
+        QTest::keyClick(f.pad->notesMemo(), answer == u"Alt+F" ? Qt::Key_F : Qt::Key_M, Qt::AltModifier);
+    else
+        f.pad->pageBar()->findChild<QPushButton*>(answer)->click();
+    QTRY_VERIFY(!f.pad->document()->isAsking());
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), memo);
+    QCOMPARE(f.notes(), notes);
+    QCOMPARE(QDir(f.dir.path()).entryList({"*sync-conflict*"}, QDir::Files).size(), copies);
+    QCOMPARE(QApplication::focusWidget(), f.pad->notesMemo());
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TstPadDay::otherVersionOnThePage_data()
+{
+    QTest::addColumn<TLanguage>("language");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QString>("undoKey"); // "Ctrl+Z", or the bar's undo button
+    QTest::newRow("French, Ctrl+Z") << laFrench << QStringLiteral("Ce jour a une autre version.") << "Ctrl+Z";
+    QTest::newRow("German, the bar's button")
+        << laGerman << QStringLiteral("Dieser Tag hat eine andere Fassung.") << "undoTakeIn";
+    QTest::newRow("Spanish, Ctrl+Z") << laSpanish << QStringLiteral("Este día tiene otra versión.")
+                                     << "Ctrl+Z";
+}
+
+void TstPadDay::otherVersionOnThePage()
+{
+    QFETCH(TLanguage, language);
+    QFETCH(QString, mark);
+    QFETCH(QString, undoKey);
+    Fixture f;
+    f.pad->setLanguage(language);
+    writeBytes(f.path("060398N.tav"), "ici\r\n");
+    const QString copy = f.path("060398N.sync-conflict-20261213-101530-ABCDEFG.tav");
+    writeBytes(copy, "là-bas\r\n");
+    f.pad->LoadDay();
+    PageBar* bar = f.pad->pageBar();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->markText(), mark);
+    QCOMPARE(f.pad->notesMemo()->accessibleDescription(), mark);
+
+    // The other text can be looked at without touching the page.
+    bar->findChild<QPushButton*>("viewOther")->click();
+    auto* view = f.pad->findChild<QPlainTextEdit*>("otherVersionView");
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->toPlainText(), QStringLiteral("là-bas"));
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("ici\n"));
+
+    // Taken in as one step, and undone as one.
+    bar->findChild<QPushButton*>("takeInOther")->click();
+    QVERIFY(!view->isVisible());
+    const QString both = QStringLiteral("ici\n") + daynotes::kTakenInSeparator + QStringLiteral("\nlà-bas\n");
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), both);
+    if (undoKey == u"Ctrl+Z") {
+        f.pad->notesMemo()->setFocus();
+        QTest::keyClick(f.pad->notesMemo(), Qt::Key_Z, Qt::ControlModifier);
+    } else {
+        bar->findChild<QPushButton*>(undoKey)->click();
+    }
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("ici\n"));
+    QCOMPARE(bar->markText(), mark);
+
+    // Taken in again and saved: the day holds both, and the copy is gone with the mark.
+    bar->findChild<QPushButton*>("takeInOther")->click();
+    f.pad->SaveDay();
+    QCOMPARE(f.notes(), both.toUtf8().replace("\n", "\r\n"));
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(!bar->isVisible());
+    QVERIFY(f.pad->notesMemo()->accessibleDescription().isEmpty());
     QVERIFY(f.errors.isEmpty());
 }
 

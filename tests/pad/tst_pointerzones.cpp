@@ -653,7 +653,7 @@ void TestPointerZones::accessibleTree_data()
                             << "aktuelle Stunde";
 }
 
-// What a screen reader finds on the page: one date, three buttons, the memo, the hours.
+// What a screen reader finds on the page: one date, three buttons, the memo, the hours, the bar.
 void TestPointerZones::accessibleTree()
 {
     QFETCH(int, language);
@@ -663,7 +663,10 @@ void TestPointerZones::accessibleTree()
     m_pad->setLanguage(TLanguage(language));
     QAccessibleInterface* pad = QAccessible::queryAccessibleInterface(m_pad.get());
     QVERIFY(pad != nullptr);
-    QCOMPARE(pad->childCount(), 5 + daynotes::kHourCount);
+    // Then the bar about the day's other versions and their view, hidden until needed.
+    QCOMPARE(pad->childCount(), 5 + daynotes::kHourCount + 2);
+    QCOMPARE(pad->child(5 + daynotes::kHourCount)->object()->objectName(), QStringLiteral("pageBar"));
+    QVERIFY(pad->child(5 + daynotes::kHourCount)->state().invisible);
 
     QStringList found;
     for (int i = 0; i < 5; ++i)

@@ -645,7 +645,8 @@ void tst_MainWindow::editedPageAsksWhichToKeep_data()
 
 void tst_MainWindow::editedPageAsksWhichToKeep()
 {
-    // The day's document asks; the window puts the question and hands the answer back.
+    // The day's document asks; the pad's bar puts the question, with no box, and hands the
+    // answer back.
     QFETCH(QByteArray, button);
     QFETCH(QString, memo);
     QFETCH(QByteArray, notes);
@@ -659,14 +660,13 @@ void tst_MainWindow::editedPageAsksWhichToKeep()
     form.CP->notesMemo()->setFocus();
     form.CP->notesMemo()->moveCursor(QTextCursor::Start);
     QTest::keyClicks(form.CP->notesMemo(), "tape");
-    QString question;
-    ModalWatch<QMessageBox> answer([&](QMessageBox* box) {
-        question = box->text();
-        box->findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
-    });
     writeBytes(notesPath, "d'ailleurs\r\n");
-    QTRY_VERIFY(answer.seen());
-    QVERIFY(question.contains(QStringLiteral("modifiées sur le disque")));
+    QTRY_VERIFY(form.CP->document()->isAsking());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QWidget* bar = form.CP->findChild<QWidget*>(QStringLiteral("pageBar"));
+    QVERIFY(bar && bar->isVisible());
+    QVERIFY(bar->findChild<QLabel*>()->text().contains(QStringLiteral("sur le disque")));
+    bar->findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
     QTRY_COMPARE(form.CP->notesMemo()->toPlainText(), memo);
     QCOMPARE(readBytes(notesPath), notes);
     QVERIFY(!form.CP->hasUnsavedEdits());

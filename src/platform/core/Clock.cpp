@@ -30,6 +30,11 @@ QTime currentTime()
     return fixedDateTime() ? fixedDateTime()->time() : QTime::currentTime();
 }
 
+QDateTime currentDateTime()
+{
+    return fixedDateTime() ? *fixedDateTime() : QDateTime::currentDateTime();
+}
+
 void setFixedDateTime(const QDateTime& dateTime)
 {
     fixedDateTime() = dateTime;

@@ -11,6 +11,8 @@ namespace platform {
 
 QDate today();
 QTime currentTime();
+// The local date and time together, fixed with the two above.
+QDateTime currentDateTime();
 
 void setFixedDateTime(const QDateTime& dateTime);
 void resetClock();

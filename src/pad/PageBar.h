@@ -1,0 +1,58 @@
+#pragma once
+
+#include "dates/Language.h"
+
+#include <QFrame>
+#include <QList>
+
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+namespace daynotes {
+class DayDocument;
+}
+
+// A bar over the top of the left page for what the day's document leaves to the user while they
+// go on typing: which text to keep when the files changed under the typing ("Mon texte" / "Le
+// fichier"), and the other versions of the day a synchroniser kept beside it (look at them, take
+// them in, undo that, or discard them). It never takes the focus: its buttons answer a click or
+// Alt with their underlined letter, and Ctrl+Z in an editor undoes a take-in not yet built on.
+class PageBar : public QFrame {
+public:
+    static constexpr int kLeft = 4;
+    static constexpr int kTop = 3;
+    static constexpr int kWidth = 192;
+
+    // editors: where Ctrl+Z undoes a take-in; memoArea: where the other text is shown.
+    PageBar(QWidget* pad, daynotes::DayDocument* document, QList<QWidget*> editors, QRect memoArea);
+
+    // The words of the other versions follow the page's language.
+    void setLanguage(TLanguage language);
+    // How an hour field is called on the page (1..17), for the view of the other text.
+    void setHourLabel(std::function<QString(int)> label) { m_hourLabel = std::move(label); }
+    // What the page says about other versions; empty when there are none to decide on.
+    QString markText() const { return m_mark; }
+    // Follows the document's state.
+    void refresh();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Mode { Hidden, Question, Others, TakenIn };
+    Mode modeNow() const;
+    void showView(bool shown);
+    QString otherText() const;
+    void act(QPushButton* button);
+
+    daynotes::DayDocument* m_document;
+    TLanguage m_language = laDefault;
+    std::function<QString(int)> m_hourLabel;
+    QString m_mark;
+    QLabel* m_text = nullptr;
+    QList<QPushButton*> m_buttons;
+    QPlainTextEdit* m_view = nullptr; // the other text, over the memo
+    QList<QWidget*> m_editors;
+};
