@@ -194,15 +194,9 @@ void TstDayDocument::followsFilesChangedOutside()
     QTest::qWait(3 * DayDocument::kSettleMs);
     QCOMPARE(replaced.count(), 0);
 
-    if (notesFile.isEmpty()) {
-        QVERIFY(QFile::remove(f.path("060398N.tav")));
-    } else if (replace) {
-        writeBytes(f.path("incoming"), notesFile);
-        QVERIFY(QFile::remove(f.path("060398N.tav")));
-        QVERIFY(QFile::rename(f.path("incoming"), f.path("060398N.tav")));
-    } else {
-        writeBytes(f.path("060398N.tav"), notesFile);
-    }
+    changeOutside(f.path("060398N.tav"), notesFile, replace);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(f.screen.notes, shown);
     QVERIFY(!f.document.hasUnsavedEdits());
     QCOMPARE(f.notes(), notesFile.isEmpty() ? QByteArray("<missing>") : notesFile);

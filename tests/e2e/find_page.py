@@ -5,43 +5,19 @@ first, Down and Enter turn the page to the second day found.
   find_page.py <program name> <window id> <word> <first day found> <second day found> <page date>"""
 import subprocess
 import sys
-import time
 
-import pyatspi
+import atspi_support
+from atspi_support import walk
 
 PROGRAM, WINDOW, WORD, FIRST, SECOND, PAGE = sys.argv[1:7]
 
 
 def fail(why):
-    print("FAIL find_page: " + why, file=sys.stderr)
-    sys.exit(1)
+    atspi_support.fail("find_page", why)
 
 
 def wait_for(what, find, seconds=30):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = find()
-        if found:
-            return found
-        time.sleep(0.2)
-    fail(what)
-
-
-def walk(node, depth=0):
-    if node is None or depth > 14:
-        return
-    yield node
-    for i in range(node.childCount):
-        yield from walk(node.getChildAtIndex(i), depth + 1)
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == PROGRAM:
-            return app
-    return None
+    return atspi_support.wait_for("find_page", what, find, seconds)
 
 
 def starting(app, prefix):
@@ -56,7 +32,8 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True)
 
 
-app = wait_for("no application '%s' on the accessibility bus" % PROGRAM, application)
+app = wait_for("no application '%s' on the accessibility bus" % PROGRAM,
+               lambda: atspi_support.application(PROGRAM))
 page = wait_for("the page does not read '%s'" % PAGE, lambda: starting(app, PAGE))
 xdotool("windowactivate", "--sync", WINDOW)
 xdotool("key", "ctrl+f")
@@ -81,5 +58,5 @@ if not (found[0].startswith(FIRST) and found[1].startswith(SECOND)):
     fail("the list reads %s" % found)
 xdotool("key", "Down", "Return")
 wait_for("the page did not turn to '%s'" % SECOND,
-         lambda: page.clearCache() or (page.name or "").startswith(SECOND))
+         lambda: page.clearCache() or (page.name or "").startswith(SECOND) or None)
 print("find_page: %s, then %s" % (found, SECOND))

@@ -21,14 +21,8 @@ e2e_ensure_wm
 export XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
-cat >"$WORK/session.sh" <<INNER
-source "$(dirname "$0")/support.sh"
-PROGRAM="$PROGRAM"
-WORK="$WORK"
-APP_PID=""
-trap '[ -n "\$APP_PID" ] && kill -- "-\$APP_PID" 2>/dev/null' EXIT
-e2e_start "$START_DIR" "$WORK/config" LANGUAGE= LC_ALL= LANG=fr_FR.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-WINDOW="\$(e2e_find_window 'Tavel 99')" || fail "the window 'Tavel 99' did not appear within 30 s"
+e2e_session_script "$START_DIR"
+cat >>"$WORK/session.sh" <<INNER
 "$PYTHON" "$(dirname "$0")/find_page.py" tavel99 "\$WINDOW" plage \
   "Lundi 20 Mars 2000" "Samedi 15 Avril 2000" "Samedi 1 Avril 2000" || exit 1
 [ "\$(e2e_count_windows Rechercher)" -eq 1 ] || fail "the find window did not stay open"

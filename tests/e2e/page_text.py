@@ -8,32 +8,22 @@ where the page says that the day has another version.
 import sys
 import time
 
-import pyatspi
+import atspi_support
+from atspi_support import walk
 
 PID, WANTED, SECONDS = int(sys.argv[1]), sys.argv[2], float(sys.argv[3])
 DESCRIPTION = len(sys.argv) > 4 and sys.argv[4] == "description"
 
 
 def fail(why):
-    print("FAIL page_text: " + why, file=sys.stderr)
-    sys.exit(1)
-
-
-def walk(node, depth=0):
-    if node is None or depth > 12:
-        return
-    yield node
-    for i in range(node.childCount):
-        yield from walk(node.getChildAtIndex(i), depth + 1)
+    atspi_support.fail("page_text", why)
 
 
 def memo():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
+    for app in atspi_support.applications():
         # A window or an application may go away during the walk: look again later.
         try:
-            app = desktop.getChildAtIndex(i)
-            if app is None or app.get_process_id() != PID:
+            if app.get_process_id() != PID:
                 continue
             for node in walk(app):
                 if node.name == "Notes" and node.getRoleName() == "text":

@@ -3,43 +3,21 @@
 next corner's action. Exits 0 when everything was found as expected, 1 with a reason otherwise.
   read_page.py <program name> <date name> <date name after the turn>"""
 import sys
-import time
 
 import pyatspi
+
+import atspi_support
+from atspi_support import walk
 
 PROGRAM, DATE, NEXT_DATE = sys.argv[1:4]
 
 
 def fail(why):
-    print("FAIL read_page: " + why, file=sys.stderr)
-    sys.exit(1)
+    atspi_support.fail("read_page", why)
 
 
 def wait_for(what, find, seconds=30):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = find()
-        if found is not None:
-            return found
-        time.sleep(0.2)
-    fail(what)
-
-
-def walk(node, depth=0):
-    if node is None or depth > 12:
-        return
-    yield node
-    for i in range(node.childCount):
-        yield from walk(node.getChildAtIndex(i), depth + 1)
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == PROGRAM:
-            return app
-    return None
+    return atspi_support.wait_for("read_page", what, find, seconds)
 
 
 def named(app, name):
@@ -55,7 +33,8 @@ def name_of(node):
     return node.name
 
 
-app = wait_for("no application '%s' on the accessibility bus" % PROGRAM, application)
+app = wait_for("no application '%s' on the accessibility bus" % PROGRAM,
+               lambda: atspi_support.application(PROGRAM))
 label = wait_for("no part of the program is named '%s'" % DATE, lambda: named(app, DATE))
 
 pad = label.parent

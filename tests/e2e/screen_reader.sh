@@ -19,14 +19,8 @@ e2e_settings "$WORK/config" 1
 e2e_ensure_wm
 
 # Everything inside one session bus, which starts the accessibility bus when the program asks.
-cat >"$WORK/session.sh" <<INNER
-source "$(dirname "$0")/support.sh"
-PROGRAM="$PROGRAM"
-WORK="$WORK"
-APP_PID=""
-trap '[ -n "\$APP_PID" ] && kill -- "-\$APP_PID" 2>/dev/null' EXIT
-e2e_start "$START_DIR" "$WORK/config" LANGUAGE= LC_ALL= LANG=fr_FR.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-WINDOW="\$(e2e_find_window 'Tavel 99')" || fail "the window 'Tavel 99' did not appear within 30 s"
+e2e_session_script "$START_DIR"
+cat >>"$WORK/session.sh" <<INNER
 "$PYTHON" "$(dirname "$0")/read_page.py" tavel99 \
   "Samedi 1 Avril 2000, Jour 92 - Semaine 13" "Dimanche 2 Avril 2000, Jour 93 - Semaine 13" || exit 1
 wmctrl -i -c "\$(printf '0x%08x' "\$WINDOW")" || fail "wmctrl could not ask the window to close"

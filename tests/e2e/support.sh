@@ -3,6 +3,9 @@
 
 fail() { echo "FAIL $NAME: $*" >&2; exit 1; }
 
+# The screen-reader scripts import a module of their own: no cache of it in the source tree.
+export PYTHONDONTWRITEBYTECODE=1
+
 # Exit status of a test that could not run here: CTest reports it as skipped, not passed.
 E2E_SKIP=77
 
@@ -160,4 +163,20 @@ e2e_frame_offset() { # id → how far the frame's centre lies from the screen's 
 
 e2e_count_windows() { # title → how many visible windows carry it
   xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
+}
+
+# Starts $WORK/session.sh, a script for dbus-run-session (whose session bus starts the
+# accessibility bus when the program asks): it starts the program in start dir, in French with
+# accessibility on, and sets WINDOW; the caller appends what follows, escaping what the session
+# itself expands.
+e2e_session_script() { # start dir
+  cat >"$WORK/session.sh" <<INNER
+source "$(dirname "$0")/support.sh"
+PROGRAM="$PROGRAM"
+WORK="$WORK"
+APP_PID=""
+trap '[ -n "\$APP_PID" ] && kill -- "-\$APP_PID" 2>/dev/null' EXIT
+e2e_start "$1" "$WORK/config" LANGUAGE= LC_ALL= LANG=fr_FR.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+WINDOW="\$(e2e_find_window 'Tavel 99')" || fail "the window 'Tavel 99' did not appear within 30 s"
+INNER
 }

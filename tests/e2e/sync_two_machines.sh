@@ -44,7 +44,7 @@ if [ -z "${SYNC_INSIDE:-}" ]; then
 
   # The script and its helpers where nobody can read them, whatever the tree's permissions.
   mkdir -p "$WORK/scripts" "$WORK/home" "$WORK/run" "$WORK/scratch"
-  cp "$HERE/support.sh" "$HERE/sync_support.sh" "$HERE/page_text.py" "$HERE/$NAME.sh" "$WORK/scripts/"
+  cp "$HERE/support.sh" "$HERE/sync_support.sh" "$HERE/page_text.py" "$HERE/atspi_support.py" "$HERE/$NAME.sh" "$WORK/scripts/"
   e2e_settings "$WORK/a/config" 1
   e2e_settings "$WORK/b/config" 1
   chmod 700 "$WORK/run"

@@ -186,15 +186,9 @@ void TstPadDay::followsFilesChangedOutside()
     QTest::qWait(3 * DayDocument::kSettleMs);
     QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("avant\n"));
 
-    if (notesFile.isEmpty()) {
-        QVERIFY(QFile::remove(f.path("060398N.tav")));
-    } else if (replace) {
-        writeBytes(f.path("incoming"), notesFile);
-        QVERIFY(QFile::remove(f.path("060398N.tav")));
-        QVERIFY(QFile::rename(f.path("incoming"), f.path("060398N.tav")));
-    } else {
-        writeBytes(f.path("060398N.tav"), notesFile);
-    }
+    changeOutside(f.path("060398N.tav"), notesFile, replace);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(f.pad->notesMemo()->toPlainText(), memo);
     QVERIFY(!f.pad->hasUnsavedEdits());
     // Followed, not written back.
