@@ -4,11 +4,22 @@
 
 XVFB_PID=""
 
-# A number is taken while its lock file or its socket exists, even from a server that died.
+# A number is taken while a live server holds its lock. A server killed with -9 leaves its lock
+# and socket behind: the X server takes over both when the process the lock names is gone, so
+# such a number is free again (otherwise the numbers run out on a machine that runs the tests
+# often).
 xvfb_free_number() { # first number to try → a free number
-  local n
+  local n holder
   for n in $(seq "$1" $(($1 + 40))); do
-    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] || { echo "$n"; return 0; }
+    if [ -e "/tmp/.X${n}-lock" ]; then
+      holder="$(tr -d ' \n' <"/tmp/.X${n}-lock" 2>/dev/null)"
+      [ -n "$holder" ] && kill -0 "$holder" 2>/dev/null && continue
+    elif [ -e "/tmp/.X11-unix/X${n}" ]; then
+      # A socket without a lock: some other server's, not ours to take.
+      continue
+    fi
+    echo "$n"
+    return 0
   done
   return 1
 }
