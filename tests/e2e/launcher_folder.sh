@@ -47,7 +47,14 @@ answer_dialog() { # folder → types it into the folder window and accepts
   sleep 0.5
   xdotool key ctrl+a
   xdotool type --delay 20 "$1"
-  xdotool key Return
+  # The first Return may only take the name the field's completion offers: Return until the
+  # window is gone.
+  for _ in 1 2 3 4 5; do
+    sleep 0.5
+    [ "$(e2e_count_windows 'Choisir le dossier des notes')" -eq 0 ] && return 0
+    xdotool windowactivate --sync "$dialog" 2>/dev/null
+    xdotool key Return
+  done
 }
 
 # 1. No choice yet: the launcher's own folder.
