@@ -162,6 +162,28 @@ QStringList splitTextLines(const QByteArray& raw)
     return lines;
 }
 
+TextCut textCutOf(const QByteArray& bytes)
+{
+    // FF FE also starts UTF-32LE; UTF-32BE starts with zero bytes.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return TextCut::WideEncoding;
+    return bytes.contains('\0') ? TextCut::ZeroByte : TextCut::None;
+}
+
+TextRead readText(const QByteArray& bytes)
+{
+    return {splitTextLines(bytes), textCutOf(bytes)};
+}
+
+TextRead readTextFile(const QString& path, qint64 maxBytes)
+{
+    try {
+        return readText(readRegularFile(path, maxBytes, Links::Refuse));
+    } catch (const FileTooLargeError&) {
+        return {{}, TextCut::TooLarge};
+    }
+}
+
 QByteArray joinTextLines(const QStringList& lines)
 {
     QByteArray bytes;

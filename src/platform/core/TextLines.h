@@ -13,6 +13,24 @@
 namespace platform {
 
 QStringList splitTextLines(const QByteArray& bytes);
+
+// Why the lines of some bytes are not all of their text: a zero byte ends the text there; a
+// UTF-16 or UTF-32 byte-order mark tells a wide encoding, whose text would come back as other
+// characters ("ÿþR"); a file over its bound is not read at all. Such a text may be shown, never
+// taken for the whole file (never saved over, taken in or removed as holding nothing new).
+enum class TextCut { None, ZeroByte, WideEncoding, TooLarge };
+// ZeroByte or WideEncoding (a mark wins), else None; valid files decode as splitTextLines says.
+TextCut textCutOf(const QByteArray& bytes);
+
+struct TextRead {
+    QStringList lines; // what splitTextLines makes of the bytes; empty when TooLarge
+    TextCut cut = TextCut::None;
+    bool isWhole() const { return cut == TextCut::None; }
+};
+// The lines and whether they are whole. From a file: as loadTextLines, except that a regular file
+// over maxBytes comes back empty and TooLarge instead of failing; any other failure is thrown.
+TextRead readText(const QByteArray& bytes);
+TextRead readTextFile(const QString& path, qint64 maxBytes = kDayFileMaxBytes);
 QByteArray joinTextLines(const QStringList& lines);
 
 QString decodeText(const QByteArray& bytes); // UTF-8, and each stray byte as Windows-1252

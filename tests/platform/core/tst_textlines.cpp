@@ -16,6 +16,9 @@ class TstTextLines : public QObject {
 private slots:
     void split_data();
     void split();
+    void wholeOrCut_data();
+    void wholeOrCut();
+    void fileOverTheBoundIsCutNotRefused();
     void joinEndsEveryLineWithCrLf();
     void windows1252RoundTrip();
     void startFolderCheck();
@@ -51,6 +54,66 @@ void TstTextLines::split()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QCOMPARE(platform::splitTextLines(bytes), lines);
+}
+
+void TstTextLines::wholeOrCut_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<QStringList>("lines");
+    const auto cut = [](platform::TextCut c) { return int(c); };
+    QTest::newRow("UTF-8") << QByteArray("R\xc3\xa9union\r\n") << cut(platform::TextCut::None)
+                           << QStringList {QString::fromUtf8("Réunion")};
+    // An old single-byte file may start with the two letters a wide mark is made of, but not both.
+    QTest::newRow("Windows-1252 starting with y-umlaut")
+        << QByteArray("\xffte\r\n") << cut(platform::TextCut::None) << QStringList {QString::fromUtf8("ÿte")};
+    QTest::newRow("zero byte inside a line")
+        << QByteArrayLiteral("copy line one\r\nbefore\0after NUL secret text\r\nlast line\r\n")
+        << cut(platform::TextCut::ZeroByte) << QStringList {"copy line one", "before"};
+    QTest::newRow("zero byte last") << QByteArrayLiteral("a\r\n\0") << cut(platform::TextCut::ZeroByte)
+                                    << QStringList {"a"};
+    QTest::newRow("UTF-16LE with its mark")
+        << QByteArrayLiteral("\xff\xfeR\0\xe9\0u\0") << cut(platform::TextCut::WideEncoding)
+        << QStringList {QString::fromUtf8("ÿþR")};
+    QTest::newRow("UTF-16BE with its mark")
+        << QByteArrayLiteral("\xfe\xff\0R\0\xe9") << cut(platform::TextCut::WideEncoding)
+        << QStringList {QString::fromUtf8("þÿ")};
+    QTest::newRow("UTF-32LE with its mark")
+        << QByteArrayLiteral("\xff\xfe\0\0R\0\0\0") << cut(platform::TextCut::WideEncoding)
+        << QStringList {QString::fromUtf8("ÿþ")};
+    QTest::newRow("UTF-32BE with its mark")
+        << QByteArrayLiteral("\0\0\xfe\xff\0\0\0R") << cut(platform::TextCut::ZeroByte) << QStringList {};
+}
+
+void TstTextLines::wholeOrCut()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, cut);
+    QFETCH(QStringList, lines);
+    const platform::TextRead read = platform::readText(bytes);
+    QCOMPARE(int(read.cut), cut);
+    QCOMPARE(read.isWhole(), cut == int(platform::TextCut::None));
+    // What is read is what it always was: only the verdict is new.
+    QCOMPARE(read.lines, lines);
+    QCOMPARE(platform::splitTextLines(bytes), lines);
+}
+
+void TstTextLines::fileOverTheBoundIsCutNotRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.tav");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(QByteArray(101, 'x')) == 101);
+    file.close();
+    QVERIFY(platform::readTextFile(path, 101).isWhole());
+    const platform::TextRead big = platform::readTextFile(path, 100);
+    QCOMPARE(int(big.cut), int(platform::TextCut::TooLarge));
+    QVERIFY(big.lines.isEmpty());
+    // Anything else that keeps a file from being read is still an error.
+    QVERIFY(QFile::link(path, dir.filePath("link.tav")));
+    QVERIFY_THROWS_EXCEPTION(platform::FileOpenError, platform::readTextFile(dir.filePath("link.tav")));
+    QVERIFY_THROWS_EXCEPTION(platform::FileOpenError, platform::readTextFile(dir.filePath("none.tav")));
 }
 
 void TstTextLines::joinEndsEveryLineWithCrLf()
