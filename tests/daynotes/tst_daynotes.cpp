@@ -318,8 +318,8 @@ void TstDayNotes::leftoversSettledAtStart_data()
         << named << QByteArray("nouveau\r\n") << QByteArray() << 0 << "060398N.tav.recovered";
     QTest::newRow("the same bytes: removed")
         << named << QByteArray("même\r\n") << QByteArray("même\r\n") << 60 << "";
-    QTest::newRow("older than its day file: removed")
-        << named << QByteArray("nouveau\r\n") << QByteArray("ancien\r\n") << -60 << "";
+    QTest::newRow("older than its day file, text the day lacks: kept")
+        << named << QByteArray("nouveau\r\n") << QByteArray("ancien\r\n") << -60 << "060398N.tav.recovered";
     QTest::newRow("empty: removed") << named << QByteArray("") << QByteArray("ancien\r\n") << 60 << "";
     QTest::newRow("not saying whose: kept") << ".tavel-save-k3x9" << QByteArray("nouveau\r\n")
                                             << QByteArray("ancien\r\n") << 60 << "tavel.recovered";

@@ -2,15 +2,18 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextLines.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -241,12 +244,183 @@ QByteArray readRegularFile(const QString& path, qint64 maxBytes, Links links)
     return bytes;
 }
 
-void saveBytesAtomically(const QString& requested, const QByteArray& bytes, Links links)
+namespace {
+
+    // What tells one file from another that took its name: a synchroniser moves a new file in.
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified {};
+        bool operator==(const Identity& o) const
+        {
+            return device == o.device && inode == o.inode && size == o.size
+                && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+        }
+    };
+
+    Identity identityOf(const struct stat& st)
+    {
+        return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    }
+
+    bool refusedByFileSystem(int error)
+    {
+        return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EPERM;
+    }
+
+    // Writes bytes to a new file in directory and gives it a temporary name. The file is made
+    // unnamed (O_TMPFILE) and named only for the instant before the swap: a save killed while
+    // writing leaves nothing, and a synchroniser seldom sees a temporary, so another machine is
+    // rarely left to judge one. Naming temporaries as a synchroniser names its own would hide
+    // them too, but a synchroniser deletes what it takes for its own leftovers, and an
+    // interrupted save's text with them. Where the file system or a missing /proc refuses
+    // unnamed files, the temporary is named from the start.
+    QString writeTemporary(const QString& directory, const QString& target, mode_t mode,
+        const QByteArray& bytes, const QString& path, bool unnamed)
+    {
+        QString temporary;
+        int fd = -1;
+        if (unnamed)
+            fd = ::open(QFile::encodeName(directory).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            unnamed = false;
+            fd = createTemporary(directory, target, 0600, &temporary);
+        }
+        if (fd < 0)
+            throw fileCreateError(path);
+        const auto abandon = [&] {
+            ::close(fd);
+            if (!unnamed)
+                ::unlink(QFile::encodeName(temporary).constData());
+            return streamWriteError();
+        };
+        if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes))
+            throw abandon();
+        ::fdatasync(fd); // not every file system supports it; the rename is what matters
+        if (unnamed) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            bool named = false;
+            for (int attempt = 0; attempt < 100 && !named; ++attempt) {
+                temporary = temporaryPath(directory, target);
+                named = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD,
+                            QFile::encodeName(temporary).constData(), AT_SYMLINK_FOLLOW)
+                    == 0;
+                if (!named && errno != EEXIST)
+                    break;
+            }
+            if (!named) {
+                ::close(fd);
+                return writeTemporary(directory, target, mode, bytes, path, false);
+            }
+        }
+        if (::close(fd) != 0)
+            throw abandon();
+        return temporary;
+    }
+
+    // Moves from to the first free name nextName gives, never over anything; the new path, or
+    // empty when none could be had.
+    QString moveToFreeName(const QByteArray& from, const std::function<QString()>& nextName)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString path = nextName();
+            if (path.isEmpty())
+                break;
+            if (entryKind(path, Links::Refuse) != EntryKind::Missing)
+                continue;
+            const QByteArray to = QFile::encodeName(path);
+            if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+                return path;
+            if (errno == EEXIST)
+                continue;
+            if (!refusedByFileSystem(errno))
+                break;
+            // link() refuses a name taken meanwhile too; where files have no second names either,
+            // the rename to a name just seen free has to do.
+            if (::link(from.constData(), to.constData()) == 0) {
+                ::unlink(from.constData());
+                return path;
+            }
+            if (errno == EEXIST)
+                continue;
+            if (::rename(from.constData(), to.constData()) == 0)
+                return path;
+            break;
+        }
+        return {};
+    }
+
+    // "<file>.recovered", then "<file>.recovered-2" and on.
+    std::function<QString()> recoveredNames(const QString& directory, const QString& target)
+    {
+        const QString base = joined(directory, (target.isEmpty() ? QStringLiteral("tavel") : target))
+            + QStringLiteral(".recovered");
+        return [base, n = 0]() mutable {
+            ++n;
+            return n == 1 ? base : base + u'-' + QString::number(n);
+        };
+    }
+
+    enum class Swap { Replaced, Placed };
+
+    // Puts temporary at target. With Replaced, what stood there is now at temporary's name:
+    // the swap is one step, so a file moved in meanwhile is never lost, and a file that appears
+    // where none was is never overwritten. Where the file system cannot swap, the plain rename.
+    Swap swapIn(const QByteArray& temporary, const QByteArray& target, bool existed)
+    {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const unsigned int flags = existed ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+            if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), flags) == 0)
+                return existed ? Swap::Replaced : Swap::Placed;
+            if (existed && errno == ENOENT && ::access(temporary.constData(), F_OK) == 0) {
+                existed = false; // gone meanwhile
+                continue;
+            }
+            if (!existed && errno == EEXIST) {
+                existed = true; // came meanwhile
+                continue;
+            }
+            if (!refusedByFileSystem(errno))
+                throw streamWriteError();
+            break;
+        }
+        if (!existed && ::link(temporary.constData(), target.constData()) == 0) {
+            ::unlink(temporary.constData());
+            return Swap::Placed;
+        }
+        if (::rename(temporary.constData(), target.constData()) != 0)
+            throw streamWriteError();
+        return Swap::Placed;
+    }
+
+    // Whether what a swap took out, now at found, is what the save meant to replace.
+    bool meantToReplace(const QString& found, const SaveGuard& guard, bool existed, const Identity& before)
+    {
+        if (guard.replaces) {
+            try {
+                if (entryKind(found, Links::Refuse) != EntryKind::Regular)
+                    return false;
+                const QByteArray bytes = readRegularFile(found, kDayFileMaxBytes, Links::Refuse);
+                return guard.replaces(bytes);
+            } catch (const Error&) {
+                return false;
+            }
+        }
+        struct stat st { };
+        return existed && ::lstat(QFile::encodeName(found).constData(), &st) == 0 && identityOf(st) == before;
+    }
+
+} // namespace
+
+QString saveBytesAtomically(
+    const QString& requested, const QByteArray& bytes, Links links, const SaveGuard& guard)
 {
     const QString path = links == Links::Follow ? finalTarget(requested) : requested;
     const QByteArray native = QFile::encodeName(path);
     mode_t mode = 0666;
-    bool isNew = true;
+    bool existed = false;
+    Identity before;
     struct stat st { };
     if (::lstat(native.constData(), &st) == 0) {
         // Replacing a link would be harmless, but the file behind it is not ours to change: say so.
@@ -257,35 +431,53 @@ void saveBytesAtomically(const QString& requested, const QByteArray& bytes, Link
         if (::access(native.constData(), W_OK) != 0)
             throw fileCreateError(path);
         mode = st.st_mode & 07777;
-        isNew = false;
-    }
-
-    QString temporary;
-    const int fd = createTemporary(directoryOf(path), path.mid(path.lastIndexOf(u'/') + 1), 0600, &temporary);
-    if (fd < 0)
-        throw fileCreateError(path);
-    const QByteArray nativeTemporary = QFile::encodeName(temporary);
-    const auto abandon = [&](int openFd) {
-        if (openFd >= 0)
-            ::close(openFd);
-        ::unlink(nativeTemporary.constData());
-        return streamWriteError();
-    };
-    // An existing file keeps its permissions; a new one gets what the umask leaves of 0666.
-    if (isNew) {
+        existed = true;
+        before = identityOf(st);
+    } else {
+        // A new file gets what the umask leaves of 0666.
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode &= ~mask;
     }
-    if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes))
-        throw abandon(fd);
-    ::fdatasync(fd); // not every file system supports it; the rename is what matters
-    if (::close(fd) != 0)
-        throw abandon(-1);
+
+    const QString directory = directoryOf(path);
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const QString temporary = writeTemporary(directory, name, mode, bytes, path, true);
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
     if (g_failBeforeCommit)
         throw streamWriteError(); // as a kill would: the temporary stays behind
-    if (::rename(nativeTemporary.constData(), native.constData()) != 0)
-        throw abandon(-1);
+    Swap swap = Swap::Placed;
+    try {
+        swap = swapIn(nativeTemporary, native, existed);
+    } catch (const Error&) {
+        ::unlink(nativeTemporary.constData());
+        throw;
+    }
+    QString kept;
+    if (swap == Swap::Replaced) {
+        if (meantToReplace(temporary, guard, existed, before)) {
+            ::unlink(nativeTemporary.constData());
+        } else {
+            kept = moveToFreeName(
+                nativeTemporary, guard.keepAs ? guard.keepAs : recoveredNames(directory, name));
+            if (kept.isEmpty())
+                kept = temporary; // a leftover, judged by its text at the next start
+            qCWarning(lcTavel).nospace()
+                << "A file that came in place of " << path << " during its save is kept as " << kept;
+        }
+    }
+    syncDirectory(directory);
+    return kept;
+}
+
+void syncDirectory(const QString& directory)
+{
+    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP && errno != EBADF)
+        qCWarning(lcTavel).nospace() << "Cannot flush the folder " << directory << ": " << ::strerror(errno);
+    ::close(fd);
 }
 
 void setFailBeforeCommitForTesting(bool fail)
@@ -310,57 +502,44 @@ QString saveLeftoverTarget(const QString& fileName)
 
 namespace {
 
-    QDateTime modified(const QString& path)
-    {
-        return QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
-    }
-
-    // Whether the leftover holds nothing that its file, or nobody, lacks: empty, or the file was
-    // written after it, or holds the same bytes.
+    // Whether the leftover holds nothing its file lacks: empty, or each of its lines already in
+    // the file, as many times. Judged by text alone: the leftover may come from another machine,
+    // whose clock says nothing about this one's files. A text that cannot be read whole holds
+    // something new.
     bool holdsNothingNew(const QString& leftover, const QString& target)
     {
         if (QFileInfo(leftover).size() == 0)
             return true;
-        if (target.isEmpty() || entryKind(target, Links::Refuse) != EntryKind::Regular)
+        if (target.isEmpty())
             return false;
-        if (modified(target) > modified(leftover))
-            return true;
-        QFile a(leftover), b(target);
-        if (a.size() != b.size() || !a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
-            return false;
-        constexpr qint64 kChunk = 65536;
-        while (!a.atEnd()) {
-            if (a.read(kChunk) != b.read(kChunk))
+        try {
+            const TextRead left = readText(readRegularFile(leftover, kDayFileMaxBytes, Links::Refuse));
+            const TextRead day = readText(readRegularFile(target, kDayFileMaxBytes, Links::Refuse));
+            if (!left.isWhole() || !day.isWhole())
                 return false;
+            QHash<QString, int> inDay;
+            for (const QString& line : day.lines)
+                ++inDay[line];
+            for (const QString& line : left.lines) {
+                if (!line.isEmpty() && --inDay[line] < 0)
+                    return false;
+            }
+            return true;
+        } catch (const Error&) {
+            return false;
         }
-        return true;
     }
 
     // "<target>.recovered", or with a number when that is taken; never over anything.
     void keepBeside(const QString& leftover, const QString& directory, const QString& target)
     {
-        const QByteArray from = QFile::encodeName(leftover);
-        const QString base
-            = (target.isEmpty() ? QStringLiteral("tavel") : target) + QStringLiteral(".recovered");
-        for (int n = 1; n < 100; ++n) {
-            const QString path = joined(directory, n == 1 ? base : base + u'-' + QString::number(n));
-            if (entryKind(path, Links::Refuse) != EntryKind::Missing)
-                continue;
-            const QByteArray to = QFile::encodeName(path);
-            // link() refuses a name taken meanwhile, where rename() would replace it; where files
-            // have no second names, the rename to a name just seen free has to do.
-            const bool linked = ::link(from.constData(), to.constData()) == 0;
-            if (linked)
-                ::unlink(from.constData());
-            if (linked || (errno != EEXIST && ::rename(from.constData(), to.constData()) == 0)) {
-                qCWarning(lcTavel).nospace() << "An interrupted save is kept as " << path;
-                return;
-            }
-            if (errno != EEXIST)
-                break;
+        const QString kept = moveToFreeName(QFile::encodeName(leftover), recoveredNames(directory, target));
+        if (kept.isEmpty()) {
+            qCWarning(lcTavel).nospace()
+                << "An interrupted save stays as " << leftover << ": " << ::strerror(errno);
+            return;
         }
-        qCWarning(lcTavel).nospace() << "An interrupted save stays as " << leftover << ": "
-                                     << ::strerror(errno);
+        qCWarning(lcTavel).nospace() << "An interrupted save is kept as " << kept;
     }
 
 } // namespace
@@ -378,16 +557,19 @@ int settleSaveLeftovers(const QString& directory, const QStringList& names)
     const QString folder = directory.isEmpty() ? QStringLiteral("/") : directory;
     const QDir dir(folder);
     int removed = 0;
+    bool kept = false;
     for (const QString& name : names) {
         if (!name.startsWith(kSavePrefix))
             continue;
         const QString path = dir.filePath(name);
         if (entryKind(path, Links::Refuse) != EntryKind::Regular)
             continue;
-        // Killed between writing and renaming, a save leaves the newest text here.
+        // Killed before its swap, a save leaves the newest text here; just after it, the text it
+        // replaced; from another machine, either.
         const QString target = saveLeftoverTarget(name);
         if (!holdsNothingNew(path, target.isEmpty() ? QString() : dir.filePath(target))) {
             keepBeside(path, folder, target);
+            kept = true;
             continue;
         }
         if (::unlink(QFile::encodeName(path).constData()) == 0)
@@ -396,6 +578,8 @@ int settleSaveLeftovers(const QString& directory, const QStringList& names)
             qCWarning(lcTavel).nospace()
                 << "Cannot delete the leftover " << path << ": " << ::strerror(errno);
     }
+    if (kept || removed > 0)
+        syncDirectory(folder);
     return removed;
 }
 

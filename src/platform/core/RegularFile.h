@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The program reads and writes only regular files, and only up to a bound: a named pipe would
 // block the window forever, a device or a huge file would be read until memory runs out, and a
 // link planted in a shared folder would have a save change a file elsewhere.
@@ -35,12 +37,33 @@ QString refusalReason(EntryKind kind);
 // it.
 QByteArray readRegularFile(const QString& path, qint64 maxBytes, Links links);
 
-// Replaces a file atomically: a temporary file in the same directory, flushed, then renamed.
-// Fails with FileCreateError "Ne peut créer le fichier <path>" (and why, on a second line, when
-// something else than a regular file holds the name) or WriteError "Erreur d'écriture dans le
-// flux"; the old copy then stays whole. A day file that is a link is refused; with
+// What a save means to replace, and where a file found in its place instead goes. A synchroniser
+// may move a file in between the caller's last read and the save's rename: that file is never
+// lost.
+struct SaveGuard {
+    // Whether found, the whole file that stood at the path as the new one went in, is what the
+    // caller meant to replace (a file that cannot be read whole, or is over kDayFileMaxBytes, never
+    // is). Unset: the same file (device, inode, size, modification time) that stood there when
+    // the save began, or nothing when there was none.
+    std::function<bool(const QByteArray& found)> replaces;
+    // A free path in the same folder for a file that is not; asked again when the name is taken
+    // meanwhile. Unset: "<file>.recovered", numbered when taken.
+    std::function<QString()> keepAs;
+};
+
+// Replaces a file atomically: a temporary file in the same directory, flushed, then swapped in
+// and the folder flushed, so the rename outlives a power cut. Whatever it replaced is looked at:
+// a file other than the one meant (SaveGuard) is kept at guard.keepAs, never deleted; a file that
+// appears where none was is never overwritten. Returns where such a file was kept, empty when
+// none was. Fails with FileCreateError "Ne peut créer le fichier <path>" (and why, on a second
+// line, when something else than a regular file holds the name) or WriteError "Erreur d'écriture
+// dans le flux"; the old copy then stays whole. A day file that is a link is refused; with
 // Links::Follow the file at the end of the links is replaced, and the links stay.
-void saveBytesAtomically(const QString& path, const QByteArray& bytes, Links links = Links::Refuse);
+QString saveBytesAtomically(
+    const QString& path, const QByteArray& bytes, Links links = Links::Refuse, const SaveGuard& guard = {});
+
+// Makes the renames in directory durable; a file system that cannot (EINVAL, EROFS) is no error.
+void syncDirectory(const QString& directory);
 
 // Test hook: makes the next atomic saves stop after writing, before the rename, as a crash
 // would: the temporary file stays behind (see settleSaveLeftovers).
@@ -51,10 +74,11 @@ bool isSaveLeftover(const QString& fileName);
 // The name of the file a leftover was to replace, kept in the leftover's own name; empty when
 // it is no leftover or does not say.
 QString saveLeftoverTarget(const QString& fileName);
-// Settles the leftovers of interrupted saves in directory (regular files only): one that holds
-// nothing new (empty, older than its file, or the same bytes) is deleted; any other is kept
-// beside its file as "<file>.recovered" (numbered when taken), never over anything. Failures
-// are logged. Returns how many were deleted.
+// Settles the leftovers of interrupted saves in directory (regular files only), by their text and
+// never by their time (another machine's clock wrote it): one that holds nothing new (empty, or
+// each of its lines already in its file, as often as there) is deleted; any other is kept beside
+// its file as "<file>.recovered" (numbered when taken), never over anything. Failures are logged.
+// Returns how many were deleted.
 int settleSaveLeftovers(const QString& directory);
 // The same for names already listed (any names: only leftovers among them are looked at).
 int settleSaveLeftovers(const QString& directory, const QStringList& names);

@@ -1,7 +1,9 @@
 #include "platform/core/TextLines.h"
 
+#include "TestFiles.h"
 #include "platform/core/Errors.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,6 +21,10 @@ private slots:
     void wholeOrCut_data();
     void wholeOrCut();
     void fileOverTheBoundIsCutNotRefused();
+    void saveKeepsAFileNotMeant_data();
+    void saveKeepsAFileNotMeant();
+    void leftoversJudgedByText_data();
+    void leftoversJudgedByText();
     void joinEndsEveryLineWithCrLf();
     void windows1252RoundTrip();
     void startFolderCheck();
@@ -114,6 +120,117 @@ void TstTextLines::fileOverTheBoundIsCutNotRefused()
     QVERIFY(QFile::link(path, dir.filePath("link.tav")));
     QVERIFY_THROWS_EXCEPTION(platform::FileOpenError, platform::readTextFile(dir.filePath("link.tav")));
     QVERIFY_THROWS_EXCEPTION(platform::FileOpenError, platform::readTextFile(dir.filePath("none.tav")));
+}
+
+namespace {
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// The caller tells whether what stood at the path is what it meant to replace (what it last
+// read); anything else is kept, under the caller's name or beside the file, never over anything.
+void TstTextLines::saveKeepsAFileNotMeant_data()
+{
+    QTest::addColumn<QByteArray>("before"); // null: no file
+    QTest::addColumn<int>("meant"); // what the caller's check says; -1: no check
+    QTest::addColumn<bool>("named"); // the caller names the copy
+    QTest::addColumn<QString>("kept"); // where what stood there is now; empty: gone
+    QTest::newRow("the file meant, unchecked") << QByteArray("old\r\n") << -1 << false << "";
+    QTest::newRow("the file meant, checked") << QByteArray("old\r\n") << 1 << true << "";
+    QTest::newRow("no file before") << QByteArray() << -1 << false << "";
+    QTest::newRow("another file: the caller's name")
+        << QByteArray("theirs\r\n") << 0 << true << "day.tav.sync-conflict";
+    QTest::newRow("another file: kept beside")
+        << QByteArray("theirs\r\n") << 0 << false << "day.tav.recovered";
+    QTest::newRow("another, empty file: kept") << QByteArray("") << 0 << false << "day.tav.recovered";
+}
+
+void TstTextLines::saveKeepsAFileNotMeant()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, meant);
+    QFETCH(bool, named);
+    QFETCH(QString, kept);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("day.tav");
+    if (!before.isNull())
+        writeBytes(path, before);
+    QByteArray seen = "<not asked>";
+    platform::SaveGuard guard;
+    if (meant >= 0) {
+        guard.replaces = [&](const QByteArray& found) {
+            seen = found;
+            return meant == 1;
+        };
+    }
+    // The name is asked for again when taken: the first one is.
+    writeBytes(dir.filePath("day.tav.taken"), "someone's");
+    QStringList offered {dir.filePath("day.tav.taken"), dir.filePath("day.tav.sync-conflict")};
+    if (named)
+        guard.keepAs = [&] { return offered.takeFirst(); };
+
+    const QString at = platform::saveBytesAtomically(path, "new\r\n", platform::Links::Refuse, guard);
+    QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+    QCOMPARE(at, kept.isEmpty() ? QString() : dir.filePath(kept));
+    if (!kept.isEmpty())
+        QCOMPARE(readBytes(at), before);
+    if (meant >= 0)
+        QCOMPARE(seen, before.isNull() ? QByteArray("<not asked>") : before);
+    QCOMPARE(readBytes(dir.filePath("day.tav.taken")), QByteArray("someone's"));
+    QStringList expected {"day.tav", "day.tav.taken"};
+    if (!kept.isEmpty())
+        expected << kept;
+    expected.sort();
+    QCOMPARE(entries(dir.path()), expected);
+}
+
+// Leftovers of interrupted saves may come from another machine: their time says nothing, their
+// text does.
+void TstTextLines::leftoversJudgedByText_data()
+{
+    QTest::addColumn<QByteArray>("leftover");
+    QTest::addColumn<QByteArray>("day"); // null: no day file
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("text the day lacks")
+        << QByteArray("ancien\r\nsecret\r\n") << QByteArray("ancien\r\n") << true;
+    QTest::newRow("a line the day has once, twice")
+        << QByteArray("x\r\nx\r\n") << QByteArray("x\r\ny\r\n") << true;
+    QTest::newRow("cut by a zero byte")
+        << QByteArrayLiteral("ancien\r\n\0secret") << QByteArray("ancien\r\n") << true;
+    QTest::newRow("the day cut by a zero byte")
+        << QByteArray("ancien\r\nsecret\r\n") << QByteArrayLiteral("ancien\r\n\0secret\r\n") << true;
+    QTest::newRow("no day file") << QByteArray("ancien\r\n") << QByteArray() << true;
+    QTest::newRow("the same text") << QByteArray("ancien\r\n") << QByteArray("ancien\r\n") << false;
+    QTest::newRow("every line in the day, other line ends")
+        << QByteArray("b\n\na\n") << QByteArray("a\r\nb\r\nc\r\n") << false;
+    QTest::newRow("empty") << QByteArray("") << QByteArray("ancien\r\n") << false;
+}
+
+void TstTextLines::leftoversJudgedByText()
+{
+    QFETCH(QByteArray, leftover);
+    QFETCH(QByteArray, day);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    const QString name = ".tavel-save-060398N.tav~k3x9";
+    writeBytes(dir.filePath(name), leftover);
+    // Older than its day: the time must not count.
+    QFile file(dir.filePath(name));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-1), QFileDevice::FileModificationTime));
+    file.close();
+    if (!day.isNull())
+        writeBytes(dir.filePath("060398N.tav"), day);
+
+    QCOMPARE(platform::settleSaveLeftovers(dir.path()), kept ? 0 : 1);
+    QVERIFY(!QFile::exists(dir.filePath(name)));
+    QCOMPARE(readBytes(dir.filePath("060398N.tav")), day.isNull() ? QByteArray("<missing>") : day);
+    QCOMPARE(readBytes(dir.filePath("060398N.tav.recovered")), kept ? leftover : QByteArray("<missing>"));
 }
 
 void TstTextLines::joinEndsEveryLineWithCrLf()
