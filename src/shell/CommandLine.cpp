@@ -1,8 +1,11 @@
 #include "shell/CommandLine.h"
 
+#include "dates/DateArith.h"
 #include "daynotes/DayExport.h"
 #include "daynotes/DaySearch.h"
+#include "daynotes/SyncFiles.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Errors.h"
 #include "platform/core/RegularFile.h"
 #include "shell/ExportIdentity.h"
 #include "shell/StartFiles.h"
@@ -44,14 +47,16 @@ Without options, opens the calendar on the day files of the current folder.
                      Markdown text
   --from DATE        first day of the export
   --to DATE          last day of the export
-  -o, --output FILE  write the export to FILE instead of standard output
+  -o, --output FILE  write the export to FILE instead of standard output; FILE is
+                     replaced whole, and never when it is a link, a day file or a
+                     copy of one
   --choose-notes-folder [FOLDER]
                      ask in a window for a folder, opened at FOLDER, and print it
                      (the menu launcher keeps it as the folder of the day files)
   -h, --help         show this help and exit
   -v, --version      show the version and exit
 
-DATE is written YYYY-MM-DD, as 2000-04-01.
+DATE is written YYYY-MM-DD, as 2000-04-01, in the years 1981 to 2099.
 The day files are read in the current folder and never changed.
 Exit status: 0 when something was found or written, 1 when --find found nothing,
 2 on an error (a wrong option, a folder or day file that cannot be read).
@@ -74,6 +79,54 @@ Exit status: 0 when something was found or written, 1 when --find found nothing,
         if (!shape.match(text).hasMatch())
             return {};
         return QDate::fromString(text, Qt::ISODate);
+    }
+
+    // The day files' names hold two-digit years: a date outside the years the program covers
+    // would read another century's notes.
+    QString dateError(const QString& text)
+    {
+        const QDate date = isoDate(text);
+        if (!date.isValid())
+            return QStringLiteral("'%1' is no date of the form YYYY-MM-DD").arg(text);
+        if (date.year() < kFirstYear || date.year() > kLastYear)
+            return QStringLiteral("'%1' is outside the years %2 to %3")
+                .arg(text)
+                .arg(kFirstYear)
+                .arg(kLastYear);
+        return {};
+    }
+
+    // Whether a file name holds notes: a day file, a conflict copy of one, a copy recovered from
+    // an interrupted save or such a save's temporary.
+    bool holdsNotes(const QString& fileName)
+    {
+        if (daynotes::isDayFileName(fileName, DayFileExtension) || platform::isSaveLeftover(fileName))
+            return true;
+        // Every day file's name is seven characters and its extension.
+        const QString day = fileName.left(7) + u'.' + DayFileExtension;
+        if (!daynotes::isDayFileName(day, DayFileExtension))
+            return false;
+        return fileName.startsWith(day + QStringLiteral(".recovered"), Qt::CaseInsensitive)
+            || !daynotes::conflictCopiesAmong({fileName}, day).isEmpty();
+    }
+
+    // Why the export does not write to output; empty when it may. The export is written
+    // atomically beside output and never through a link: a link planted or left in the folder
+    // would have it replace the notes behind it.
+    QString outputRefusal(const QString& output)
+    {
+        const QString name = QFileInfo(output).fileName();
+        if (holdsNotes(name))
+            return QStringLiteral("%1 is a day file or a copy of one; the export does not replace notes")
+                .arg(output);
+        const platform::EntryKind kind = platform::entryKind(output, platform::Links::Refuse);
+        if (kind == platform::EntryKind::Link)
+            return QStringLiteral("%1 is a symbolic link; the export writes only to a regular file")
+                .arg(output);
+        if (kind != platform::EntryKind::Missing && kind != platform::EntryKind::Regular)
+            return QStringLiteral("%1 is no regular file; the export writes only to a regular file")
+                .arg(output);
+        return {};
     }
 
     daynotes::DayFolder folderOf(const QString& startDirectory)
@@ -120,21 +173,22 @@ Exit status: 0 when something was found or written, 1 when --find found nothing,
             return io.fail(QStringLiteral("--export takes ics or md, not '%1'").arg(format));
         if (!parser.isSet(QStringLiteral("from")) || !parser.isSet(QStringLiteral("to")))
             return io.fail(QStringLiteral("--export needs --from DATE and --to DATE"));
+        for (const QString& option : {QStringLiteral("from"), QStringLiteral("to")}) {
+            const QString error = dateError(parser.value(option));
+            if (!error.isEmpty())
+                return io.fail(error);
+        }
         const QDate from = isoDate(parser.value(QStringLiteral("from")));
         const QDate to = isoDate(parser.value(QStringLiteral("to")));
-        if (!from.isValid())
-            return io.fail(QStringLiteral("'%1' is no date of the form YYYY-MM-DD")
-                               .arg(parser.value(QStringLiteral("from"))));
-        if (!to.isValid())
-            return io.fail(QStringLiteral("'%1' is no date of the form YYYY-MM-DD")
-                               .arg(parser.value(QStringLiteral("to"))));
         if (from > to)
             return io.fail(QStringLiteral("--from comes after --to"));
         const QString output = parser.value(QStringLiteral("output"));
-        if (!output.isEmpty() && output != u"-"
-            && daynotes::isDayFileName(QFileInfo(output).fileName(), DayFileExtension))
-            return io.fail(
-                QStringLiteral("%1 is a day file's name; the export does not replace day files").arg(output));
+        const bool toFile = !output.isEmpty() && output != u"-";
+        if (toFile) {
+            const QString refusal = outputRefusal(output);
+            if (!refusal.isEmpty())
+                return io.fail(refusal);
+        }
 
         const daynotes::DayFolder folder = folderOf(startDirectory);
         const daynotes::ExportDays days = daynotes::collectDays(folder, from, to);
@@ -144,13 +198,18 @@ Exit status: 0 when something was found or written, 1 when --find found nothing,
             ? daynotes::iCalendarOf(days.days, folder.firstHour,
                 QDateTime(platform::today(), platform::currentTime()), calendarIdentity())
             : daynotes::markdownOf(days.days, folder.firstHour, laDefault);
-        if (output.isEmpty() || output == u"-") {
+        if (!toFile) {
             io.out.write(bytes);
         } else {
-            QFile file(output);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
-                || !file.flush()) {
-                return io.fail(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
+            try {
+                const QString kept = platform::saveBytesAtomically(output, bytes, platform::Links::Refuse);
+                if (!kept.isEmpty())
+                    io.err.write(
+                        QStringLiteral("tavel99: a file that came in place of %1 meanwhile is kept as %2\n")
+                            .arg(output, kept)
+                            .toUtf8());
+            } catch (const platform::Error& error) {
+                return io.fail(QStringLiteral("cannot write %1: %2").arg(output, error.message()));
             }
         }
         return reportSkipped(io, days.unreadable, kFound);
