@@ -79,9 +79,17 @@ run --find janvier >/dev/null || fail "--find lost its way"
 # A synchroniser's file moved in while the export is being swapped in is kept, as is the export.
 command -v strace >/dev/null || { echo "SKIP $NAME: no strace"; exit 77; }
 echo 'old export' >race.md
-strace -f -o /dev/null -e trace=renameat2 -e inject=renameat2:delay_enter=4000000:when=1 \
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS \
-  "$PROGRAM" --export md --from 2026-12-13 --to 2026-12-13 -o race.md >"$WORK/out" 2>"$WORK/err" &
+traced() { # strace options, then the program's arguments
+  local -a options=()
+  while [ "$1" != -- ]; do options+=("$1"); shift; done
+  shift
+  strace -f "${options[@]}" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    -u DBUS_SESSION_BUS_ADDRESS "$PROGRAM" --export md --from 2026-12-13 --to 2026-12-13 "$@"
+}
+# Whichever call does the rename, the first is held back.
+renames=rename,renameat,renameat2
+traced -o /dev/null -e trace=$renames -e inject=$renames:delay_enter=4000000:when=1 -- -o race.md \
+  >"$WORK/out" 2>"$WORK/err" &
 pid=$!
 # The temporary is named only for the swap, which strace now holds back.
 for _ in $(seq 1000); do
@@ -99,4 +107,16 @@ grep -q '^secret du jour$' race.md || fail "the export is not in race.md: $(cat 
 grep -q 'race.md.recovered' "$WORK/err" || fail "the kept file is not told: $(cat "$WORK/err")"
 [ -z "$(find . -name '.tavel-save-*')" ] || fail "a temporary stayed: $(ls -A)"
 [ "$(days)" == "$notes" ] || fail "the notes were changed"
+
+# The rename is made durable: the folder is flushed after it; a file system that cannot flush a
+# folder fails no export.
+traced -o "$WORK/calls" -e trace=$renames,fsync,openat -- -o durable.md || fail "the traced export failed"
+awk '/rename/ { renamed = 1; next }
+  renamed && fd == "" && /O_DIRECTORY/ && /= [0-9]+$/ { fd = $NF; next }
+  fd != "" && $0 ~ ("fsync[(]" fd "[)] += 0$") { ok = 1 }
+  END { exit !ok }' "$WORK/calls" ||
+  fail "the folder is not flushed after the rename: $(grep -E 'rename|fsync|DIRECTORY' "$WORK/calls")"
+traced -o /dev/null -e trace=fsync -e inject=fsync:error=EINVAL -- -o refused.md >/dev/null 2>"$WORK/err" ||
+  fail "a folder that cannot be flushed failed the export: $(cat "$WORK/err")"
+grep -q '^secret du jour$' refused.md || fail "no export where the folder cannot be flushed"
 echo "PASS $NAME"
