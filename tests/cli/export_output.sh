@@ -108,6 +108,12 @@ grep -q 'race.md.recovered' "$WORK/err" || fail "the kept file is not told: $(ca
 [ -z "$(find . -name '.tavel-save-*')" ] || fail "a temporary stayed: $(ls -A)"
 [ "$(days)" == "$notes" ] || fail "the notes were changed"
 
+# Killed once its file is written, before it is named: nothing is left for a synchroniser to carry
+# to the other machines, and the old file is whole.
+traced -o /dev/null -e trace=fdatasync -e inject=fdatasync:signal=SIGKILL -- -o race.md >/dev/null 2>&1
+[ -z "$(find . -name '.tavel-save-*')" ] || fail "a killed export left a temporary: $(ls -A)"
+grep -q '^secret du jour$' race.md || fail "a killed export damaged its file"
+
 # The rename is made durable: the folder is flushed after it; a file system that cannot flush a
 # folder fails no export.
 traced -o "$WORK/calls" -e trace=$renames,fsync,openat -- -o durable.md || fail "the traced export failed"

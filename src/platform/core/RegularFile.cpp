@@ -313,6 +313,7 @@ namespace {
                 ::close(fd);
                 return writeTemporary(directory, target, mode, bytes, path, false);
             }
+            unnamed = false; // from here on, a failure leaves a name to remove
         }
         if (::close(fd) != 0)
             throw abandon();
