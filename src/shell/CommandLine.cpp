@@ -100,14 +100,13 @@ Exit status: 0 when something was found or written, 1 when --find found nothing,
     // an interrupted save or such a save's temporary.
     bool holdsNotes(const QString& fileName)
     {
-        if (daynotes::isDayFileName(fileName, DayFileExtension) || platform::isSaveLeftover(fileName))
+        if (daynotes::isDayFileName(fileName, DayFileExtension) || platform::isSaveLeftover(fileName)
+            || daynotes::isDayFileName(platform::recoveredCopyTarget(fileName), DayFileExtension))
             return true;
         // Every day file's name is seven characters and its extension.
         const QString day = fileName.left(7) + u'.' + DayFileExtension;
-        if (!daynotes::isDayFileName(day, DayFileExtension))
-            return false;
-        return fileName.startsWith(day + QStringLiteral(".recovered"), Qt::CaseInsensitive)
-            || !daynotes::conflictCopiesAmong({fileName}, day).isEmpty();
+        return daynotes::isDayFileName(day, DayFileExtension)
+            && !daynotes::conflictCopiesAmong({fileName}, day).isEmpty();
     }
 
     // Why the export does not write to output; empty when it may. The export is written

@@ -51,6 +51,8 @@ day file in another case|:|131226n.TAV|2|absent
 conflict copy|cp 131226N.tav 131226N.sync-conflict-20261213-101530-ABCDEFG.tav|131226N.sync-conflict-20261213-101530-ABCDEFG.tav|2|regular file
 conflict copy, another synchroniser|:|131226N (conflicted copy 2026-12-13 101530).tav|2|absent
 recovered copy|:|131226N.tav.recovered|2|absent
+recovered copy, numbered|:|131226N.tav.recovered-2|2|absent
+recovered copy of something else|:|notes.md.recovered|0|export
 save temporary|:|.tavel-save-131226N.tav~k3x9|2|absent
 folder|mkdir out.md|out.md|2|directory
 named pipe|mkfifo out.md|out.md|2|fifo

@@ -501,6 +501,21 @@ QString saveLeftoverTarget(const QString& fileName)
     return fileName.mid(kSavePrefix.size(), end - kSavePrefix.size());
 }
 
+QString recoveredCopyTarget(const QString& fileName)
+{
+    static const QString mark = QStringLiteral(".recovered");
+    const qsizetype end = fileName.lastIndexOf(mark);
+    if (end <= 0)
+        return {};
+    const QStringView number = QStringView(fileName).mid(end + mark.size());
+    if (number.isEmpty())
+        return fileName.left(end);
+    bool isNumber = false;
+    if (!number.startsWith(u'-') || number.mid(1).toInt(&isNumber) < 2 || !isNumber)
+        return {};
+    return fileName.left(end);
+}
+
 namespace {
 
     // Whether the leftover holds nothing its file lacks: empty, or each of its lines already in

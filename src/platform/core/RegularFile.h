@@ -74,6 +74,9 @@ bool isSaveLeftover(const QString& fileName);
 // The name of the file a leftover was to replace, kept in the leftover's own name; empty when
 // it is no leftover or does not say.
 QString saveLeftoverTarget(const QString& fileName);
+// The name of the file a recovered copy ("<file>.recovered", "<file>.recovered-2") was kept
+// beside; empty when it is none.
+QString recoveredCopyTarget(const QString& fileName);
 // Settles the leftovers of interrupted saves in directory (regular files only), by their text and
 // never by their time (another machine's clock wrote it): one that holds nothing new (empty, or
 // each of its lines already in its file, as often as there) is deleted; any other is kept beside
