@@ -65,8 +65,8 @@ QString saveBytesAtomically(
 // Makes the renames in directory durable; a file system that cannot (EINVAL, EROFS) is no error.
 void syncDirectory(const QString& directory);
 
-// Test hook: makes the next atomic saves stop after writing, before the rename, as a crash
-// would: the temporary file stays behind (see settleSaveLeftovers).
+// Test hook: makes the next atomic saves stop once the temporary is written and named, just
+// before the swap, as a kill there would: the temporary stays behind (see settleSaveLeftovers).
 void setFailBeforeCommitForTesting(bool fail);
 
 // The name every temporary file of an atomic save starts with; only such files are leftovers.
