@@ -1,5 +1,6 @@
 #include "shell/CommandLine.h"
 
+#include "dates/HourLabel.h"
 #include "daynotes/DayExport.h"
 #include "daynotes/DaySearch.h"
 #include "platform/core/Clock.h"
@@ -78,7 +79,7 @@ Exit status: 0 when something was found or written, 1 when --find found nothing,
 
     daynotes::DayFolder folderOf(const QString& startDirectory)
     {
-        return {startDirectory, DayFileExtension, FirstHour};
+        return {startDirectory, kDayFileExtension, kFirstHour};
     }
 
     // Skipped files are told, and make the status an error, as grep does.
@@ -105,7 +106,7 @@ Exit status: 0 when something was found or written, 1 when --find found nothing,
             for (const daynotes::SearchHit& hit : day.hits) {
                 lines += day.date.toString(Qt::ISODate).toUtf8();
                 if (hit.field > 0)
-                    lines += QStringLiteral("  %1:00").arg(hit.hour, 2, 10, QLatin1Char('0')).toUtf8();
+                    lines += "  " + ClockHourLabel(hit.hour).toUtf8();
                 lines += "  " + hit.text.toUtf8() + '\n';
             }
         }
@@ -132,7 +133,7 @@ Exit status: 0 when something was found or written, 1 when --find found nothing,
             return io.fail(QStringLiteral("--from comes after --to"));
         const QString output = parser.value(QStringLiteral("output"));
         if (!output.isEmpty() && output != u"-"
-            && daynotes::isDayFileName(QFileInfo(output).fileName(), DayFileExtension))
+            && daynotes::isDayFileName(QFileInfo(output).fileName(), kDayFileExtension))
             return io.fail(
                 QStringLiteral("%1 is a day file's name; the export does not replace day files").arg(output));
 
@@ -208,7 +209,7 @@ int runCommandLine(
         return kFound;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        out.write(QStringLiteral("tavel99 %1\n").arg(ProgramVersion).toUtf8());
+        out.write(QStringLiteral("tavel99 %1\n").arg(kProgramVersion).toUtf8());
         return kFound;
     }
     const bool finding = parser.isSet(QStringLiteral("find"));
