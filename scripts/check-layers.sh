@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a header of a layer it may not use: arrows point down
 # only. A window description compiled by uic counts as included by the file that includes its
-# ui_<name>.h, through the headers of its custom widgets.
+# ui_<name>.h, through the headers of its custom widgets. Fails as well on a circle of includes
+# between files, a class's header and source counting as one.
 #   bash scripts/check-layers.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,6 +36,29 @@ includes() {
       fi
     done
 }
+
+# Reads "file<TAB>header" lines; prints the files of each include circle and fails when there
+# is one. A header and its source are one node (finder/FindWindow), so two sources that include
+# each other's headers make a circle too.
+circles() {
+  local loops
+  loops=$(awk -F'\t' '{
+      from = $1; sub(/^src\//, "", from); sub(/\.(h|cpp)$/, "", from)
+      to = $2; sub(/\.(h|cpp)$/, "", to)
+      print from, (from == to ? from : to)
+    }' | tsort 2>&1 >/dev/null | sed -n 's/^tsort: \([^:]*\)$/\1/p' | sort -u) || true
+  [ -z "$loops" ] && return 0
+  echo "check-layers: these files include each other in a circle:" $loops >&2
+  return 1
+}
+
+# The circle check must see a planted circle, or it proves nothing.
+if printf 'src/a/One.cpp\ta/Two.h\nsrc/a/Two.cpp\ta/One.h\n' | circles 2>/dev/null ||
+  ! printf 'src/a/One.cpp\ta/One.h\nsrc/a/One.cpp\ta/Two.h\n' | circles; then
+  echo "check-layers: the circle check is broken" >&2
+  exit 1
+fi
+includes | circles
 
 includes | awk -F'\t' -v table="$LAYERS" '
   BEGIN {

@@ -13,9 +13,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Building and running the program (a virtual X server when there is no display, the fonts that
-# stand in for the window descriptions' fonts, the Wayland platform).
+# stand in for the window descriptions' fonts, the Wayland platform, Qt's own translations).
 RUN_PACKAGES=(build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins qt6-wayland
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins qt6-wayland qt6-translations-l10n
   libgl-dev libxcb1-dev libfontconfig-dev fonts-liberation fonts-comic-neue
   xvfb xauth x11-utils)
 # Building the Debian package and checking it.

@@ -60,28 +60,58 @@ constexpr std::array<std::array<const char*, 5>, 5> kPadWords = {{
     {"Diario", "Semana", "anterior", "proximo", "ir"},
 }};
 
-// Beside the pad words, for screen readers: the memo's name and the mark of the current hour.
-constexpr std::array<std::array<const char*, 2>, 5> kReaderWords = {{
-    {"Notes", "current hour"},
-    {"Notizen", "aktuelle Stunde"},
-    {"Notes", "heure en cours"},
-    {"Note", "ora corrente"},
-    {"Notas", "hora actual"},
+// Rows of five: laEnglish, laGerman, laFrench, laItalian, laSpanish, in the order of Word. The
+// Alt letters of one window differ; the page bar's also from the menu bar's (A, O, P, Q, S).
+constexpr std::array<std::array<const char*, 5>, 31> kWords = {{
+    {"Notes", "Notizen", "Notes", "Note", "Notas"},
+    {"current hour", "aktuelle Stunde", "heure en cours", "ora corrente", "hora actual"},
+    {"Changed on disk by another program: which text to keep?",
+        "Auf dem Datenträger von einem anderen Programm geändert: welchen Text behalten?",
+        "Modifiées sur le disque par un autre programme : quel texte garder ?",
+        "Modificate sul disco da un altro programma: quale testo tenere?",
+        "Modificadas en el disco por otro programa: ¿qué texto conservar?"},
+    {"&My text", "&Mein Text", "&Mon texte", "Il &mio testo", "&Mi texto"},
+    {"The &file", "Die &Datei", "Le &fichier", "Il &file", "El &fichero"},
+    {"This day has another version.", "Dieser Tag hat eine andere Fassung.", "Ce jour a une autre version.",
+        "Questo giorno ha un'altra versione.", "Este día tiene otra versión."},
+    {"The other version is taken in.", "Die andere Fassung ist übernommen.", "L'autre version est reprise.",
+        "L'altra versione è ripresa.", "La otra versión está incorporada."},
+    {"&View", "&Zeigen", "&Voir", "&Vedi", "&Ver"},
+    {"Take &in", "Ü&bernehmen", "&Reprendre", "&Riprendi", "&Incorporar"},
+    {"&Discard", "&Verwerfen", "É&carter", "S&carta", "&Descartar"},
+    {"U&ndo", "&Rückgängig", "A&nnuler", "A&nnulla", "Des&hacer"},
+    {"Find", "Suchen", "Rechercher", "Cerca", "Buscar"},
+    {"Words to find in the notes", "In den Notizen zu suchende Wörter", "Mots à chercher dans les notes",
+        "Parole da cercare nelle note", "Palabras que buscar en las notas"},
+    {"Days found", "Gefundene Tage", "Jours trouvés", "Giorni trovati", "Días encontrados"},
+    {"No day found", "Kein Tag gefunden", "Aucun jour trouvé", "Nessun giorno trovato",
+        "Ningún día encontrado"},
+    {"1 day found", "1 Tag gefunden", "1 jour trouvé", "1 giorno trovato", "1 día encontrado"},
+    {"%1 days found", "%1 Tage gefunden", "%1 jours trouvés", "%1 giorni trovati", "%1 días encontrados"},
+    {"folder unreadable", "Ordner nicht lesbar", "dossier illisible", "cartella illeggibile",
+        "carpeta ilegible"},
+    {"1 unreadable file skipped", "1 unlesbare Datei übersprungen", "1 fichier illisible ignoré",
+        "1 file illeggibile ignorato", "1 archivo ilegible omitido"},
+    {"%1 unreadable files skipped", "%1 unlesbare Dateien übersprungen", "%1 fichiers illisibles ignorés",
+        "%1 file illeggibili ignorati", "%1 archivos ilegibles omitidos"},
+    {"Export", "Exportieren", "Exporter", "Esporta", "Exportar"},
+    {"iCalendar (.ics), for a calendar", "iCalendar (.ics), für einen Kalender",
+        "iCalendar (.ics), pour un agenda", "iCalendar (.ics), per un'agenda",
+        "iCalendar (.ics), para una agenda"},
+    {"Markdown text (.md)", "Markdown-Text (.md)", "Texte Markdown (.md)", "Testo Markdown (.md)",
+        "Texto Markdown (.md)"},
+    {"&Export...", "&Exportieren...", "&Exporter...", "&Esporta...", "&Exportar..."},
+    {"&Close", "&Schließen", "Fer&mer", "&Chiudi", "&Cerrar"},
+    {"&From", "&Von", "&Du", "&Da", "&Desde"},
+    {"&To", "&Bis", "&Au", "&A", "&Hasta"},
+    {"Fo&rmat", "&Format", "&Format", "&Formato", "&Formato"},
+    {"1 day exported", "1 Tag exportiert", "1 jour exporté", "1 giorno esportato", "1 día exportado"},
+    {"%1 days exported", "%1 Tage exportiert", "%1 jours exportés", "%1 giorni esportati",
+        "%1 días exportados"},
+    {"Choose the notes folder", "Ordner der Notizen wählen", "Choisir le dossier des notes",
+        "Scegli la cartella delle note", "Elegir la carpeta de las notas"},
 }};
-
-// Alt+A and Alt+Q belong to the menu bar.
-constexpr std::array<std::array<const char*, 6>, 5> kOtherVersionWords = {{
-    {"This day has another version.", "The other version is taken in.", "&View", "Take &in", "&Discard",
-        "U&ndo"},
-    {"Dieser Tag hat eine andere Fassung.", "Die andere Fassung ist übernommen.", "&Zeigen", "Ü&bernehmen",
-        "&Verwerfen", "&Rückgängig"},
-    {"Ce jour a une autre version.", "L'autre version est reprise.", "&Voir", "&Reprendre", "É&carter",
-        "A&nnuler"},
-    {"Questo giorno ha un'altra versione.", "L'altra versione è ripresa.", "&Vedi", "&Riprendi", "S&carta",
-        "A&nnulla"},
-    {"Este día tiene otra versión.", "La otra versión está incorporada.", "&Ver", "&Incorporar", "&Descartar",
-        "Des&hacer"},
-}};
+static_assert(kWords.size() == size_t(Word::ChooseNotesFolder) + 1, "one row per word");
 
 int row(TLanguage language)
 {
@@ -144,17 +174,26 @@ PadWords PadWordsFor(TLanguage language)
         QString::fromUtf8(w[3]), QString::fromUtf8(w[4])};
 }
 
+QString WordFor(Word word, TLanguage language)
+{
+    return QString::fromUtf8(kWords[static_cast<size_t>(word)][static_cast<size_t>(row(language))]);
+}
+
+QString CountFor(int count, Word one, Word many, TLanguage language)
+{
+    return count == 1 ? WordFor(one, language) : WordFor(many, language).arg(count);
+}
+
 ReaderWords ReaderWordsFor(TLanguage language)
 {
-    const auto& w = kReaderWords[static_cast<size_t>(row(language))];
-    return {QString::fromUtf8(w[0]), QString::fromUtf8(w[1])};
+    return {WordFor(Word::ReaderNotes, language), WordFor(Word::ReaderCurrentHour, language)};
 }
 
 OtherVersionWords OtherVersionWordsFor(TLanguage language)
 {
-    const auto& w = kOtherVersionWords[static_cast<size_t>(row(language))];
-    return {QString::fromUtf8(w[0]), QString::fromUtf8(w[1]), QString::fromUtf8(w[2]),
-        QString::fromUtf8(w[3]), QString::fromUtf8(w[4]), QString::fromUtf8(w[5])};
+    return {WordFor(Word::OtherVersionMark, language), WordFor(Word::OtherVersionTakenIn, language),
+        WordFor(Word::ViewOther, language), WordFor(Word::TakeInOther, language),
+        WordFor(Word::DiscardOther, language), WordFor(Word::UndoTakeIn, language)};
 }
 
 QString TodayText(TodayMode mode, TLanguage language)
@@ -195,20 +234,4 @@ void InstallDateNames(TLanguage language)
         platform::setDateName(NameList::ShortMonth, m, ShortMonthName(m, lang));
         platform::setDateName(NameList::LongMonth, m, MonthName(m, lang));
     }
-}
-
-QString HourLabel(int startTime, int row, TLanguage language)
-{
-    // The rows are labelled one after the other, each from the one before.
-    int h = startTime;
-    QString label;
-    for (int i = 1; i <= row; ++i) {
-        if (language == laEnglish && h > 12)
-            h -= 12;
-        else if (h > 23)
-            h = 0;
-        label = ZeroPad(h, 2) + QStringLiteral(":00");
-        ++h;
-    }
-    return label;
 }

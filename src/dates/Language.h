@@ -23,6 +23,54 @@ struct PadWords {
     QString DayWord, WeekWord, PriorHint, NextHint, GoHint;
 };
 
+// Every word the user reads in what was added beside the page, the calendar dialog and the
+// About window: the find window, the export dialog, the page bar, the notes-folder window and
+// what screen readers are told of the page. One table, in the page's language; the menus stay
+// French. A word with "%1" takes a number.
+enum class Word : uint8_t {
+    // Screen readers: the notes memo's name and the mark of the current hour's field.
+    ReaderNotes,
+    ReaderCurrentHour,
+    // The page bar: the which-text question and its buttons.
+    ChangedOnDisk,
+    KeepTyped,
+    TakeFile,
+    // The page bar: other versions of the day kept by a synchroniser.
+    OtherVersionMark,
+    OtherVersionTakenIn,
+    ViewOther,
+    TakeInOther,
+    DiscardOther,
+    UndoTakeIn,
+    // The find window.
+    FindTitle,
+    FindPlaceholder,
+    FoundDays,
+    NoDayFound,
+    OneDayFound,
+    DaysFound,
+    FolderUnreadable,
+    OneFileSkipped,
+    FilesSkipped,
+    // The export dialog.
+    ExportTitle,
+    ExportICalendar,
+    ExportMarkdown,
+    ExportButton,
+    CloseButton,
+    ExportFrom,
+    ExportTo,
+    ExportFormat,
+    OneDayExported,
+    DaysExported,
+    // The launcher's window for the notes folder.
+    ChooseNotesFolder,
+};
+
+QString WordFor(Word word, TLanguage language);
+// The word for one, or the one for many with the count filled in.
+QString CountFor(int count, Word one, Word many, TLanguage language);
+
 // What a screen reader is told beside the pad words: the notes memo's name and the mark of the
 // current hour's field.
 struct ReaderWords {
@@ -45,10 +93,6 @@ QString ShortMonthName(int month, TLanguage language);
 PadWords PadWordsFor(TLanguage language);
 ReaderWords ReaderWordsFor(TLanguage language);
 OtherVersionWords OtherVersionWordsFor(TLanguage language);
-
-// The label of hour row `row` (1 for the first) of a page whose first row is startTime, as the
-// page prints it: "08:00". Only laEnglish itself folds hours past 12 ("01:00" for 13 o'clock).
-QString HourLabel(int startTime, int row, TLanguage language);
 
 // What TodayText gives, by its mode number; the examples are Friday 6 March 1998 in French.
 enum class TodayMode : uint8_t {

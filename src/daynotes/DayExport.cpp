@@ -1,5 +1,6 @@
 #include "daynotes/DayExport.h"
 
+#include "dates/HourLabel.h"
 #include "daynotes/DayNoteFiles.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RegularFile.h"
@@ -42,11 +43,6 @@ namespace {
             .arg(date.year(), 4, 10, QLatin1Char('0'))
             .arg(date.month(), 2, 10, QLatin1Char('0'))
             .arg(date.day(), 2, 10, QLatin1Char('0'));
-    }
-
-    QString hourLabel(int hour)
-    {
-        return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0'));
     }
 
     void appendFolded(QByteArray& out, const QByteArray& line)
@@ -107,9 +103,9 @@ namespace {
     {
         const QString& entry = day.hours.at(field - 1);
         // A column starting late runs past midnight: those hours belong to the night after the page.
-        const int hourCount = firstHour + field - 1;
-        const QDate date = day.date.addDays(hourCount / 24);
-        const int hour = hourCount % 24;
+        const int hoursAfterPageMidnight = firstHour + field - 1;
+        const QDate date = day.date.addDays(hoursAfterPageMidnight / 24);
+        const int hour = hoursAfterPageMidnight % 24;
         const QDate endDate = hour == 23 ? date.addDays(1) : date;
         addLine(out, QStringLiteral("BEGIN:VEVENT"));
         addLine(out,
@@ -236,7 +232,8 @@ QByteArray markdownOf(const QList<ExportDay>& days, int firstHour, TLanguage lan
             if (!listStarted)
                 out += u'\n';
             listStarted = true;
-            out += QStringLiteral("- %1 %2\n").arg(hourLabel(hourOfField(firstHour, field)), entry.trimmed());
+            out += QStringLiteral("- %1 %2\n")
+                       .arg(ClockHourLabel(hourOfField(firstHour, field)), entry.trimmed());
         }
     }
     return out.toUtf8();

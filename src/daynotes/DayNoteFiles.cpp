@@ -9,6 +9,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/SaveLeftovers.h"
 #include "platform/core/TextLines.h"
 
 #include <QDate>

@@ -4,6 +4,7 @@
 //  - the search itself: a quick test on the folded bytes, then the exact lines
 #include "daynotes/DaySearch.h"
 
+#include "dates/HourLabel.h"
 #include "daynotes/DayNoteFiles.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RegularFile.h"
@@ -342,11 +343,6 @@ namespace {
         return words;
     }
 
-    QString hourLabel(int hour)
-    {
-        return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0'));
-    }
-
     // Marks of every word in one line; sets found[w] for the words it holds.
     QList<QPair<qsizetype, qsizetype>> marksIn(
         const QString& line, const Words& words, std::vector<bool>& found)
@@ -394,7 +390,7 @@ namespace {
                 continue;
             const int hour = hourOfField(firstHour, field);
             std::vector<bool> inLabel(words.folded.size(), false);
-            marksIn(hourLabel(hour), words, inLabel);
+            marksIn(ClockHourLabel(hour), words, inLabel);
             auto marks = marksIn(entry, words, found);
             const bool labelHit = std::find(inLabel.cbegin(), inLabel.cend(), true) != inLabel.cend();
             for (size_t w = 0; w < found.size(); ++w)

@@ -1,5 +1,6 @@
 #include "daynotes/HourReminders.h"
 
+#include "dates/HourLabel.h"
 #include "daynotes/DayNoteFiles.h"
 
 namespace daynotes {

@@ -1,5 +1,6 @@
 #include "finder/ExportDialog.h"
 
+#include "dates/Language.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
@@ -28,8 +29,9 @@ ExportDialog::ExportDialog(TCalendarPad* pad, daynotes::CalendarIdentity identit
     , m_format(new QComboBox(this))
     , m_status(new QLabel(this))
 {
+    const TLanguage language = m_pad->Language();
     setObjectName(QStringLiteral("ExportDialog"));
-    setWindowTitle(QStringLiteral("Exporter"));
+    setWindowTitle(WordFor(Word::ExportTitle, language));
     m_from->setObjectName(QStringLiteral("from"));
     m_to->setObjectName(QStringLiteral("to"));
     m_format->setObjectName(QStringLiteral("format"));
@@ -38,20 +40,22 @@ ExportDialog::ExportDialog(TCalendarPad* pad, daynotes::CalendarIdentity identit
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(platform::regionalSettings().shortDateFormat);
     }
-    m_format->addItem(QStringLiteral("iCalendar (.ics), pour un agenda"));
-    m_format->addItem(QStringLiteral("Texte Markdown (.md)"));
+    m_format->addItem(WordFor(Word::ExportICalendar, language));
+    m_format->addItem(WordFor(Word::ExportMarkdown, language));
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* save = buttons->addButton(QStringLiteral("&Exporter..."), QDialogButtonBox::AcceptRole);
+    QPushButton* save
+        = buttons->addButton(WordFor(Word::ExportButton, language), QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("export"));
-    buttons->addButton(QStringLiteral("&Fermer"), QDialogButtonBox::RejectRole);
+    buttons->addButton(WordFor(Word::CloseButton, language), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("close"));
     connect(save, &QPushButton::clicked, this, &ExportDialog::chooseFileAndExport);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("&Du"), m_from);
-    form->addRow(QStringLiteral("&Au"), m_to);
-    form->addRow(QStringLiteral("&Format"), m_format);
+    form->addRow(WordFor(Word::ExportFrom, language), m_from);
+    form->addRow(WordFor(Word::ExportTo, language), m_to);
+    form->addRow(WordFor(Word::ExportFormat, language), m_format);
     form->addRow(m_status);
     form->addRow(buttons);
 
@@ -81,7 +85,7 @@ void ExportDialog::chooseFileAndExport()
         = QDir(m_pad->Directory())
               .filePath(QStringLiteral("tavel99-%1.%2")
                             .arg(m_from->date().toString(Qt::ISODate), ics ? "ics" : "md"));
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter"), suggested,
+    const QString path = QFileDialog::getSaveFileName(this, windowTitle(), suggested,
         ics ? QStringLiteral("iCalendar (*.ics)") : QStringLiteral("Markdown (*.md *.txt)"));
     if (!path.isEmpty())
         exportTo(path);
@@ -102,10 +106,11 @@ bool ExportDialog::exportTo(const QString& path)
                 QDateTime(platform::today(), platform::currentTime()), m_identity)
             : daynotes::markdownOf(days.days, folder.firstHour, m_pad->Language());
         platform::saveBytesAtomically(path, bytes, platform::Links::Follow);
-        QString status = days.days.size() == 1 ? QStringLiteral("1 jour exporté")
-                                               : QStringLiteral("%1 jours exportés").arg(days.days.size());
+        const TLanguage language = m_pad->Language();
+        QStringList status {
+            CountFor(int(days.days.size()), Word::OneDayExported, Word::DaysExported, language)};
         if (days.unreadable > 0)
-            status += QStringLiteral(" · %1 fichier(s) illisible(s) ignoré(s)").arg(days.unreadable);
-        m_status->setText(status);
+            status << CountFor(days.unreadable, Word::OneFileSkipped, Word::FilesSkipped, language);
+        m_status->setText(status.join(QStringLiteral(" · ")));
     });
 }

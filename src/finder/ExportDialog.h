@@ -9,7 +9,7 @@ class QDateEdit;
 class QLabel;
 class TCalendarPad;
 
-// "Exporter": the days of a range of the pad's folder written as iCalendar or as Markdown text,
+// Export ("Exporter"): the days of a range of the pad's folder written as iCalendar or as Markdown text,
 // to a file the user names. The range starts as the month of the page.
 class ExportDialog : public QDialog {
     Q_OBJECT

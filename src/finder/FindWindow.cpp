@@ -1,7 +1,7 @@
 #include "finder/FindWindow.h"
 
+#include "dates/HourLabel.h"
 #include "dates/Language.h"
-#include "finder/RichTextDelegate.h"
 #include "pad/TCalendarPad.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
@@ -30,12 +30,6 @@ QString withMarks(const QString& text, const QList<QPair<qsizetype, qsizetype>>&
     return html + text.mid(done).toHtmlEscaped();
 }
 
-QString filesWord(int count)
-{
-    return count == 1 ? QStringLiteral("1 fichier illisible ignoré")
-                      : QStringLiteral("%1 fichiers illisibles ignorés").arg(count);
-}
-
 } // namespace
 
 FindWindow::FindWindow(TCalendarPad* pad, QWidget* parent)
@@ -46,13 +40,9 @@ FindWindow::FindWindow(TCalendarPad* pad, QWidget* parent)
     , m_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("FindWindow"));
-    setWindowTitle(QStringLiteral("Rechercher"));
     m_query->setObjectName(QStringLiteral("query"));
-    m_query->setPlaceholderText(QStringLiteral("Mots à chercher dans les notes"));
-    m_query->setAccessibleName(QStringLiteral("Rechercher"));
     m_query->setClearButtonEnabled(true);
     m_results->setObjectName(QStringLiteral("results"));
-    m_results->setAccessibleName(QStringLiteral("Jours trouvés"));
     m_results->setItemDelegate(new RichTextDelegate(m_results));
     m_results->setUniformItemSizes(true);
     m_status->setObjectName(QStringLiteral("status"));
@@ -70,6 +60,7 @@ FindWindow::FindWindow(TCalendarPad* pad, QWidget* parent)
     connect(m_query, &QLineEdit::returnPressed, this, &FindWindow::openCurrent);
     connect(m_results, &QListWidget::itemActivated, this, &FindWindow::openCurrent);
     m_query->installEventFilter(this);
+    showWords();
 }
 
 FindWindow::~FindWindow()
@@ -89,8 +80,19 @@ void FindWindow::showForTyping()
     m_query->selectAll();
 }
 
+void FindWindow::showWords()
+{
+    const TLanguage language = m_pad->Language();
+    setWindowTitle(WordFor(Word::FindTitle, language));
+    m_query->setPlaceholderText(WordFor(Word::FindPlaceholder, language));
+    m_query->setAccessibleName(WordFor(Word::FindTitle, language));
+    m_results->setAccessibleName(WordFor(Word::FoundDays, language));
+}
+
 void FindWindow::showEvent(QShowEvent* event)
 {
+    // The page may have changed its language since the last time.
+    showWords();
     QWidget::showEvent(event);
     const QPointer<FindWindow> self(this);
     m_pad->DaysWithMatches
@@ -175,8 +177,10 @@ QPair<QString, QString> FindWindow::describe(const daynotes::DayMatch& day) cons
     if (day.hits.isEmpty())
         return {plain, html};
     const daynotes::SearchHit& hit = day.hits.constFirst();
-    const QString hour
-        = hit.field > 0 ? QStringLiteral("%1:00 ").arg(hit.hour, 2, 10, QLatin1Char('0')) : QString();
+    // The hour as the page's column labels its field.
+    const QString hour = hit.field > 0
+        ? HourLabel(m_pad->StartTime(), hit.field, m_pad->Language()) + QLatin1Char(' ')
+        : QString();
     plain += QStringLiteral("  ") + hour + hit.text;
     html += QStringLiteral(" &nbsp;") + hour + withMarks(hit.text, hit.marks);
     if (day.hits.size() > 1) {
@@ -195,24 +199,25 @@ void FindWindow::showResult(int generation, const daynotes::SearchResult& result
     m_marks.clear();
     for (const daynotes::DayMatch& day : result.days) {
         auto* item = new QListWidgetItem(m_results);
-        item->setData(DateRole, day.date);
+        item->setData(kDateRole, day.date);
         const auto [plain, html] = describe(day);
         item->setText(plain);
-        item->setData(RichTextRole, html);
+        item->setData(kRichTextRole, html);
         m_marks[day.date.year() * 100 + day.date.month()] |= 1u << day.date.day();
     }
     if (m_results->count() > 0)
         m_results->setCurrentRow(0);
+    const TLanguage language = m_pad->Language();
     QStringList status;
     if (!m_query->text().trimmed().isEmpty()) {
-        status << (result.days.isEmpty()  ? QStringLiteral("Aucun jour trouvé")
-                : result.days.size() == 1 ? QStringLiteral("1 jour trouvé")
-                                          : QStringLiteral("%1 jours trouvés").arg(result.days.size()));
+        status << (result.days.isEmpty()
+                ? WordFor(Word::NoDayFound, language)
+                : CountFor(int(result.days.size()), Word::OneDayFound, Word::DaysFound, language));
     }
     if (result.folderUnreadable)
-        status << QStringLiteral("dossier illisible");
+        status << WordFor(Word::FolderUnreadable, language);
     if (result.unreadable > 0)
-        status << filesWord(result.unreadable);
+        status << CountFor(result.unreadable, Word::OneFileSkipped, Word::FilesSkipped, language);
     m_status->setText(status.join(QStringLiteral(" · ")));
     emit resultsShown();
 }
@@ -229,5 +234,5 @@ void FindWindow::openCurrent()
         item = m_results->item(0);
     if (item == nullptr)
         return;
-    m_pad->goToDay(platform::formatDateText(item->data(DateRole).toDate()));
+    m_pad->goToDay(platform::formatDateText(item->data(kDateRole).toDate()));
 }

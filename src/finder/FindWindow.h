@@ -1,6 +1,7 @@
 #pragma once
 
 #include "daynotes/DaySearch.h"
+#include "finder/RichTextDelegate.h"
 
 #include <QHash>
 #include <QPointer>
@@ -16,7 +17,7 @@ class QListWidget;
 class QListWidgetItem;
 class TCalendarPad;
 
-// "Rechercher": the days of the pad's folder holding what is typed, nearest to the page's day
+// Find ("Rechercher"): the days of the pad's folder holding what is typed, nearest to the page's day
 // first, updated at each keystroke by a search on a thread of its own that the next keystroke
 // cancels. Enter or a double click turns the pad to the day (through the pad's own path: save
 // first, OnChange may refuse); the window stays open for the next one. While it is shown, the
@@ -25,8 +26,8 @@ class FindWindow : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int DateRole = Qt::UserRole;
-    static constexpr int RichTextRole = Qt::UserRole + 1;
+    static constexpr int kDateRole = Qt::UserRole;
+    static constexpr int kRichTextRole = RichTextDelegate::kRichTextRole;
 
     explicit FindWindow(TCalendarPad* pad, QWidget* parent = nullptr);
     ~FindWindow() override;
@@ -48,6 +49,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Title, hint and accessible names in the page's language.
+    void showWords();
     void startSearch();
     void cancelSearch();
     void showResult(int generation, const daynotes::SearchResult& result);

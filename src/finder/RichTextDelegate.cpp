@@ -1,7 +1,5 @@
 #include "finder/RichTextDelegate.h"
 
-#include "finder/FindWindow.h"
-
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPainter>
@@ -12,7 +10,7 @@ void RichTextDelegate::paint(
 {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
-    const QString html = index.data(FindWindow::RichTextRole).toString();
+    const QString html = index.data(kRichTextRole).toString();
     item.text.clear();
     QStyle* style = item.widget ? item.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);

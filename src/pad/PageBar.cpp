@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString kChangedOnDisk
-    = QStringLiteral("Modifiées sur le disque par un autre programme : quel texte garder ?");
 const QColor kBarColor(0xFF, 0xF4, 0xB8);
 
 QPushButton* makeButton(QWidget* parent, const QFont& font)
@@ -113,8 +111,8 @@ void PageBar::refresh()
     case Mode::Hidden:
         break;
     case Mode::Question:
-        text = kChangedOnDisk;
-        texts = {QStringLiteral("&Mon texte"), QStringLiteral("Le &fichier")};
+        text = WordFor(Word::ChangedOnDisk, m_language);
+        texts = {WordFor(Word::KeepTyped, m_language), WordFor(Word::TakeFile, m_language)};
         names = {QStringLiteral("keepTyped"), QStringLiteral("takeFile")};
         break;
     case Mode::Others:

@@ -15,8 +15,8 @@ class DayDocument;
 }
 
 // A bar over the top of the left page for what the day's document leaves to the user while they
-// go on typing: which text to keep when the files changed under the typing ("Mon texte" / "Le
-// fichier"), and the other versions of the day a synchroniser kept beside it (look at them, take
+// go on typing: which text to keep when the files changed under the typing (the typed one or the
+// file's), and the other versions of the day a synchroniser kept beside it (look at them, take
 // them in, undo that, or discard them). It never takes the focus: its buttons answer a click or
 // Alt with their underlined letter, and Ctrl+Z in an editor undoes a take-in not yet built on.
 class PageBar : public QFrame {
@@ -28,7 +28,7 @@ public:
     // editors: where Ctrl+Z undoes a take-in; memoArea: where the other text is shown.
     PageBar(QWidget* pad, daynotes::DayDocument* document, QList<QWidget*> editors, QRect memoArea);
 
-    // The words of the other versions follow the page's language.
+    // The bar's words follow the page's language.
     void setLanguage(TLanguage language);
     // How an hour field is called on the page (1..17), for the view of the other text.
     void setHourLabel(std::function<QString(int)> label) { m_hourLabel = std::move(label); }

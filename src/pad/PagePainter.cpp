@@ -1,6 +1,7 @@
 #include "pad/PagePainter.h"
 
 #include "dates/DateArith.h"
+#include "dates/HourLabel.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -74,7 +75,7 @@ QRect hourColumnRect()
         const QFontMetrics metrics(pageFont(first.font));
         int width = 0;
         for (int h = 0; h < 24; ++h)
-            width = std::max(width, metrics.horizontalAdvance(ZeroPad(h, 2) + QStringLiteral(":00")));
+            width = std::max(width, metrics.horizontalAdvance(ClockHourLabel(h)));
         const QPoint last = PageLayout::hourLabel(daynotes::kHourCount).anchor;
         return QRect(first.anchor, QPoint(first.anchor.x() + width - 1, last.y() + metrics.height() - 1));
     }();

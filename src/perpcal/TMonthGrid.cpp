@@ -1,11 +1,11 @@
 #include "perpcal/TMonthGrid.h"
 
-#include "platform/core/DateNames.h"
 #include "platform/core/DateText.h"
 #include "platform/gui/Fonts.h"
 
 #include <QDate>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,6 +13,9 @@ TMonthGrid::TMonthGrid(QWidget* parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    const QLocale system = QLocale::system();
+    for (int d = 1; d <= kColumns; ++d)
+        m_dayNames[static_cast<size_t>(d - 1)] = system.dayName(d == 1 ? 7 : d - 1, QLocale::ShortFormat);
     QFont f = platform::fontOf(QStringLiteral("Arial"), 11);
     f.setHintingPreference(QFont::PreferFullHinting);
     setFont(f);
@@ -71,10 +74,18 @@ void TMonthGrid::setMatchMarks(DayMarks marks)
     update();
 }
 
-QString TMonthGrid::columnHeading(int column)
+void TMonthGrid::setDayNames(const DayNames& shortNames)
 {
-    // The name lists count 1 = Sunday; the grid starts on Monday.
-    return platform::dateName(platform::NameList::ShortDay, (column + 1) % kColumns + 1);
+    if (shortNames == m_dayNames)
+        return;
+    m_dayNames = shortNames;
+    update();
+}
+
+QString TMonthGrid::columnHeading(int column) const
+{
+    // The names count from Sunday; the grid starts on Monday.
+    return m_dayNames[static_cast<size_t>((column + 1) % kColumns)];
 }
 
 int TMonthGrid::firstColumn() const

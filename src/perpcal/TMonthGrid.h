@@ -6,12 +6,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
-// One month as seven columns, Monday first, under a heading of short day names taken from the
-// process-wide name lists (so installing another language's names changes the heading). The
-// chosen day is marked; a click or the arrow keys choose another day of the same month.
+// One month as seven columns, Monday first, under a heading of the short day names it is given
+// (the system's until then). The chosen day is marked; a click or the arrow keys choose another
+// day of the same month.
 // Values the calendar does not have are refused and leave the grid as it was.
 class TMonthGrid : public QWidget {
     Q_OBJECT
@@ -46,8 +47,11 @@ public:
     // Days of the month in the grid's calendar (the real one, so February 1900 has 28).
     static int monthLength(int year, int month);
 
+    // Short day names, Sunday first as the name tables count them.
+    using DayNames = std::array<QString, kColumns>;
+    void setDayNames(const DayNames& shortNames);
     // Short day name heading a column, column 0 being Monday.
-    static QString columnHeading(int column);
+    QString columnHeading(int column) const;
     // Where a day of the shown month is drawn; empty for a day the month lacks.
     QRect dayRect(int day) const;
     // The day drawn at a point, or 0 over the heading or an empty cell.
@@ -69,6 +73,7 @@ private:
     void paintHeading(QPainter& painter) const;
     void paintDays(QPainter& painter) const;
 
+    DayNames m_dayNames;
     int m_year = kFirstYear;
     int m_month = 1;
     int m_day = 1;

@@ -122,10 +122,15 @@ void TPerpetualCalendarDlg::FormShow()
     platform::reportErrors([this] {
         if (Language == laDefault)
             Language = SystemLanguage();
+        // The process-wide names are the platform's, for whoever formats dates with names; the
+        // grid is told its own.
         InstallDateNames(Language);
+        TMonthGrid::DayNames heading;
+        for (int d = 1; d <= TMonthGrid::kColumns; ++d)
+            heading[static_cast<size_t>(d - 1)] = ShortDayName(d, Language);
+        ui->Calendar->setDayNames(heading);
         ui->Calendar->setDayMarks(DaysWithNotes);
         ui->Calendar->setMatchMarks(DaysWithMatches);
-        ui->Calendar->update();
 
         ui->Month->clear();
         for (int m = 1; m <= 12; ++m)

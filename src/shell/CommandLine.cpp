@@ -1,6 +1,7 @@
 #include "shell/CommandLine.h"
 
 #include "dates/DateArith.h"
+#include "dates/HourLabel.h"
 #include "daynotes/DayExport.h"
 #include "daynotes/DaySearch.h"
 #include "daynotes/SyncFiles.h"
@@ -100,12 +101,12 @@ Exit status: 0 when something was found or written, 1 when --find found nothing,
     // an interrupted save or such a save's temporary.
     bool holdsNotes(const QString& fileName)
     {
-        if (daynotes::isDayFileName(fileName, DayFileExtension) || platform::isSaveLeftover(fileName)
-            || daynotes::isDayFileName(platform::recoveredCopyTarget(fileName), DayFileExtension))
+        if (daynotes::isDayFileName(fileName, kDayFileExtension) || platform::isSaveLeftover(fileName)
+            || daynotes::isDayFileName(platform::recoveredCopyTarget(fileName), kDayFileExtension))
             return true;
         // Every day file's name is seven characters and its extension.
-        const QString day = fileName.left(7) + u'.' + DayFileExtension;
-        return daynotes::isDayFileName(day, DayFileExtension)
+        const QString day = fileName.left(7) + u'.' + kDayFileExtension;
+        return daynotes::isDayFileName(day, kDayFileExtension)
             && !daynotes::conflictCopiesAmong({fileName}, day).isEmpty();
     }
 
@@ -130,7 +131,7 @@ Exit status: 0 when something was found or written, 1 when --find found nothing,
 
     daynotes::DayFolder folderOf(const QString& startDirectory)
     {
-        return {startDirectory, DayFileExtension, FirstHour};
+        return {startDirectory, kDayFileExtension, kFirstHour};
     }
 
     // Skipped files are told, and make the status an error, as grep does.
@@ -157,7 +158,7 @@ Exit status: 0 when something was found or written, 1 when --find found nothing,
             for (const daynotes::SearchHit& hit : day.hits) {
                 lines += day.date.toString(Qt::ISODate).toUtf8();
                 if (hit.field > 0)
-                    lines += QStringLiteral("  %1:00").arg(hit.hour, 2, 10, QLatin1Char('0')).toUtf8();
+                    lines += "  " + ClockHourLabel(hit.hour).toUtf8();
                 lines += "  " + hit.text.toUtf8() + '\n';
             }
         }
@@ -266,7 +267,7 @@ int runCommandLine(
         return kFound;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        out.write(QStringLiteral("tavel99 %1\n").arg(ProgramVersion).toUtf8());
+        out.write(QStringLiteral("tavel99 %1\n").arg(kProgramVersion).toUtf8());
         return kFound;
     }
     const bool finding = parser.isSet(QStringLiteral("find"));

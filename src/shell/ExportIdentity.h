@@ -6,11 +6,11 @@
 // UIDs must agree for a second import to update the first.
 namespace shell {
 
-inline const QString ProgramVersion = QStringLiteral(TAVEL_VERSION);
+inline const QString kProgramVersion = QStringLiteral(TAVEL_VERSION);
 
 inline daynotes::CalendarIdentity calendarIdentity()
 {
-    return {QStringLiteral("-//Tavel 99//Tavel 99 %1//FR").arg(ProgramVersion), QStringLiteral("tavel99")};
+    return {QStringLiteral("-//Tavel 99//Tavel 99 %1//FR").arg(kProgramVersion), QStringLiteral("tavel99")};
 }
 
 } // namespace shell

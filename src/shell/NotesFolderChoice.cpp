@@ -1,5 +1,8 @@
 #include "shell/NotesFolderChoice.h"
 
+#include "dates/Language.h"
+#include "shell/ToolkitWords.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -30,8 +33,11 @@ int chooseNotesFolder(int argc, char* argv[])
     }
     const QString start = arguments.size() == 3 ? arguments.at(2) : QString();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon48.png")));
+    // The language the calendar's page will speak: its stored one follows the system.
+    const TLanguage language = EffectiveLanguage(laDefault);
+    installToolkitWords(language);
     const QString chosen = QFileDialog::getExistingDirectory(
-        nullptr, QStringLiteral("Choisir le dossier des notes"), start, QFileDialog::ShowDirsOnly);
+        nullptr, WordFor(Word::ChooseNotesFolder, language), start, QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return 1;
     // The folder's bytes as the system spells them, so the launcher can enter it.

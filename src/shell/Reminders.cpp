@@ -62,7 +62,7 @@ Reminders::Reminders(TCalendarPad* pad, daynotes::HourReminders::HoursOf hoursOf
     , m_hoursOf(std::move(hoursOf))
     , m_action(new QAction(QStringLiteral("&Rappels à l'heure"), this))
 {
-    m_action->setObjectName(QStringLiteral("Rappels1"));
+    m_action->setObjectName(QStringLiteral("remindersAction"));
     m_action->setCheckable(true);
     m_action->setChecked(readSetting());
     m_plan.start(now());

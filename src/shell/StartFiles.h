@@ -11,7 +11,7 @@ inline const QString kCatalogueProgram = QStringLiteral("korvane.exe");
 
 // The pad's day-file extension and first hour, as the main window's description sets them: the
 // command line reads the day files without building the window.
-inline const QString DayFileExtension = QStringLiteral("tav");
-inline constexpr int FirstHour = 7;
+inline const QString kDayFileExtension = QStringLiteral("tav");
+inline constexpr int kFirstHour = 7;
 
 } // namespace shell

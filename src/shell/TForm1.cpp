@@ -81,15 +81,15 @@ TForm1::TForm1(QWidget* parent)
         [this] { Sitewebtlchargement1Click(Sitewebtlchargement1); });
     connect(Autreslogiciels1, &QAction::triggered, this, [this] { Autreslogiciels1Click(Autreslogiciels1); });
 
-    Outils1 = MainMenu1->addMenu(QStringLiteral("&Outils"));
-    Outils1->setObjectName(QStringLiteral("Outils1"));
-    Rechercher1 = Outils1->addAction(QStringLiteral("&Rechercher..."));
-    Rechercher1->setObjectName(QStringLiteral("Rechercher1"));
-    Rechercher1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    Exporter1 = Outils1->addAction(QStringLiteral("&Exporter..."));
-    Exporter1->setObjectName(QStringLiteral("Exporter1"));
-    connect(Rechercher1, &QAction::triggered, this, [this] { Rechercher1Click(Rechercher1); });
-    connect(Exporter1, &QAction::triggered, this, [this] { Exporter1Click(Exporter1); });
+    toolsMenu = MainMenu1->addMenu(QStringLiteral("&Outils"));
+    toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+    findAction = toolsMenu->addAction(QStringLiteral("&Rechercher..."));
+    findAction->setObjectName(QStringLiteral("findAction"));
+    findAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    exportAction = toolsMenu->addAction(QStringLiteral("&Exporter..."));
+    exportAction->setObjectName(QStringLiteral("exportAction"));
+    connect(findAction, &QAction::triggered, this, &TForm1::openFindWindow);
+    connect(exportAction, &QAction::triggered, this, &TForm1::openExportDialog);
 
     // Help anywhere in the window opens the window's own topic; the menu item carries no key.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -104,9 +104,9 @@ TForm1::TForm1(QWidget* parent)
 
     m_reminders = new shell::Reminders(
         CP, [this](const QDate& page) { return hourEntriesOf(page); }, this);
-    Options1 = MainMenu1->addMenu(QStringLiteral("O&ptions"));
-    Options1->setObjectName(QStringLiteral("Options1"));
-    Options1->addAction(m_reminders->menuAction());
+    optionsMenu = MainMenu1->addMenu(QStringLiteral("O&ptions"));
+    optionsMenu->setObjectName(QStringLiteral("optionsMenu"));
+    optionsMenu->addAction(m_reminders->menuAction());
     connect(m_reminders, &shell::Reminders::activated, this, &TForm1::showToday);
 
     FormCreate(this);
@@ -356,7 +356,7 @@ void TForm1::showToday()
         CP->act(PadAction::Today);
 }
 
-void TForm1::Rechercher1Click(QObject*)
+void TForm1::openFindWindow()
 {
     platform::reportErrors([this] {
         if (m_find == nullptr)
@@ -365,7 +365,7 @@ void TForm1::Rechercher1Click(QObject*)
     });
 }
 
-void TForm1::Exporter1Click(QObject*)
+void TForm1::openExportDialog()
 {
     platform::reportErrors([this] {
         ExportDialog dialog(CP, shell::calendarIdentity(), this);

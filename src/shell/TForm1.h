@@ -52,12 +52,12 @@ public:
     QAction* N1 = nullptr;
     QAction* Sitewebtlchargement1 = nullptr;
     // Beside the described menus: find (Ctrl+F) and export.
-    QMenu* Outils1 = nullptr;
-    QAction* Rechercher1 = nullptr;
-    QAction* Exporter1 = nullptr;
+    QMenu* toolsMenu = nullptr;
+    QAction* findAction = nullptr;
+    QAction* exportAction = nullptr;
 
     // Beside the described menus: "O&ptions" and its "Rappels à l'heure".
-    QMenu* Options1 = nullptr;
+    QMenu* optionsMenu = nullptr;
     shell::Reminders* reminders() const { return m_reminders; }
 
     // Another start in the same folder asked for this program: its window comes to the front.
@@ -77,8 +77,8 @@ public:
     void Apropos1Click(QObject* Sender);
     void Sitewebtlchargement1Click(QObject* Sender);
     void Autreslogiciels1Click(QObject* Sender);
-    void Rechercher1Click(QObject* Sender);
-    void Exporter1Click(QObject* Sender);
+    void openFindWindow();
+    void openExportDialog();
     // Made at its first use; it then stays, with what was typed.
     FindWindow* findWindow() const { return m_find; }
 

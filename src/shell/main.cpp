@@ -1,4 +1,5 @@
 #include "pad/PadAccessible.h"
+#include "pad/TCalendarPad.h"
 #include "platform/core/ExitSignals.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/gui/CaretRest.h"
@@ -11,6 +12,7 @@
 #include "shell/ProgramFacts.h"
 #include "shell/TForm1.h"
 #include "shell/Tapropos.h"
+#include "shell/ToolkitWords.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -66,6 +68,8 @@ int main(int argc, char* argv[])
 
     fontConfig.await();
     TForm1 form;
+    // Qt's file windows, standard buttons and context menus speak the page's language.
+    shell::installToolkitWords(form.CP->Language());
     // Set once the main window exists, which then takes it in one go, and the pictures are in.
     QIcon icon;
     for (const QString& path : iconFiles)

@@ -1,3 +1,4 @@
+#include "dates/HourLabel.h"
 #include "dates/Language.h"
 #include "platform/core/DateNames.h"
 #include "platform/core/DateText.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 
 Q_DECLARE_METATYPE(TLanguage)
+Q_DECLARE_METATYPE(Word)
 
 namespace {
 
@@ -50,6 +52,11 @@ private slots:
     void todayText();
     void installDateNames();
     void installDateNamesResolvesDefault();
+    void wordsInEveryLanguage();
+    void altLettersApart_data();
+    void altLettersApart();
+    void hourLabels_data();
+    void hourLabels();
 };
 
 void TstLanguage::systemLanguage_data()
@@ -257,6 +264,89 @@ void TstLanguage::installDateNamesResolvesDefault()
     InstallDateNames(laDefault);
     QCOMPARE(platform::dateName(platform::NameList::LongMonth, 3), QString::fromUtf8("März"));
     QCOMPARE(platform::dateName(platform::NameList::ShortDay, 1), QStringLiteral("Son"));
+}
+
+void TstLanguage::wordsInEveryLanguage()
+{
+    // A word that takes a number takes it in every language; none is left empty.
+    for (int w = 0; w <= int(Word::ChooseNotesFolder); ++w) {
+        const bool counted = WordFor(Word(w), laEnglish).contains(QStringLiteral("%1"));
+        for (TLanguage language : {laEnglish, laGerman, laFrench, laItalian, laSpanish}) {
+            const QString word = WordFor(Word(w), language);
+            QVERIFY2(!word.isEmpty(), qPrintable(QStringLiteral("word %1").arg(w)));
+            QCOMPARE(word.contains(QStringLiteral("%1")), counted);
+        }
+    }
+    QCOMPARE(CountFor(1, Word::OneDayFound, Word::DaysFound, laGerman), QStringLiteral("1 Tag gefunden"));
+    QCOMPARE(CountFor(0, Word::OneDayFound, Word::DaysFound, laFrench), QString::fromUtf8("0 jours trouvés"));
+    QCOMPARE(CountFor(12, Word::OneFileSkipped, Word::FilesSkipped, laEnglish),
+        QStringLiteral("12 unreadable files skipped"));
+
+    // laDefault speaks the system's language.
+    ScopedRegional italian(QStringLiteral("ITA"));
+    QCOMPARE(WordFor(Word::FindTitle, laDefault), QStringLiteral("Cerca"));
+}
+
+void TstLanguage::altLettersApart_data()
+{
+    QTest::addColumn<QList<Word>>("words");
+    QTest::addColumn<QString>("taken"); // by the window behind, as the menu bar's
+    // The page bar lives in the main window, whose menu bar holds A, O, P, Q and S.
+    const QString menuBar = QStringLiteral("aopqs");
+    QTest::newRow("page bar question") << QList<Word> {Word::KeepTyped, Word::TakeFile} << menuBar;
+    QTest::newRow("page bar other versions")
+        << QList<Word> {Word::ViewOther, Word::TakeInOther, Word::DiscardOther} << menuBar;
+    QTest::newRow("page bar undo") << QList<Word> {Word::UndoTakeIn} << menuBar;
+    QTest::newRow("export dialog") << QList<Word> {Word::ExportFrom, Word::ExportTo, Word::ExportFormat,
+        Word::ExportButton, Word::CloseButton}
+                                   << QString();
+}
+
+void TstLanguage::altLettersApart()
+{
+    QFETCH(QList<Word>, words);
+    QFETCH(QString, taken);
+    for (TLanguage language : {laEnglish, laGerman, laFrench, laItalian, laSpanish}) {
+        QString letters = taken;
+        for (Word word : words) {
+            const QString text = WordFor(word, language);
+            const qsizetype amp = text.indexOf(u'&');
+            QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+            const QChar letter = text.at(amp + 1).toLower();
+            QVERIFY2(!letters.contains(letter), qPrintable(text + QStringLiteral(" takes a letter in use")));
+            letters += letter;
+        }
+    }
+}
+
+void TstLanguage::hourLabels_data()
+{
+    QTest::addColumn<int>("startTime");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<TLanguage>("language");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("alone");
+    QTest::newRow("morning") << 7 << 1 << laGerman << "07:00"
+                             << "07:00";
+    QTest::newRow("English folds the afternoon") << 7 << 8 << laEnglish << "02:00"
+                                                 << "14:00";
+    QTest::newRow("laDefault on an English system does not") << 7 << 8 << laDefault << "14:00"
+                                                             << "14:00";
+    QTest::newRow("past midnight") << 20 << 5 << laFrench << "00:00"
+                                   << "00:00";
+}
+
+void TstLanguage::hourLabels()
+{
+    QFETCH(int, startTime);
+    QFETCH(int, row);
+    QFETCH(TLanguage, language);
+    QFETCH(QString, page);
+    QFETCH(QString, alone);
+    ScopedRegional english(QStringLiteral("ENU"));
+    QCOMPARE(HourLabel(startTime, row, language), page);
+    // Without the page beside it, the hour is the hour of the day.
+    QCOMPARE(ClockHourLabel((startTime + row - 1) % 24), alone);
 }
 
 QTEST_GUILESS_MAIN(TstLanguage)

@@ -17,6 +17,8 @@ cp "$SRC/packaging/tavel99-launch" "$PROGRAM" "$WORK/bin/"
 e2e_settings "$WORK/home/.config" 1
 chown -R 65534:65534 "$WORK/home"
 CHOICE="$WORK/home/.config/tavel99/notes-folder"
+# The folder window speaks the page's language, English in the C locale.
+FOLDER_WINDOW='Choose the notes folder'
 # Not a name a shell or a file dialog takes as it is.
 SYNCED="$WORK/home/Sync/Tavel d'été"
 
@@ -42,7 +44,7 @@ end_calendar() {
 
 answer_dialog() { # folder → types it into the folder window and accepts
   local dialog
-  dialog="$(e2e_find_window 'Choisir le dossier des notes')" || fail "the folder window did not come"
+  dialog="$(e2e_find_window "$FOLDER_WINDOW")" || fail "the folder window did not come"
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
   sleep 0.5
   xdotool key ctrl+a
@@ -51,7 +53,7 @@ answer_dialog() { # folder → types it into the folder window and accepts
   # window is gone.
   for _ in 1 2 3 4 5; do
     sleep 0.5
-    [ "$(e2e_count_windows 'Choisir le dossier des notes')" -eq 0 ] && return 0
+    [ "$(e2e_count_windows "$FOLDER_WINDOW")" -eq 0 ] && return 0
     xdotool windowactivate --sync "$dialog" 2>/dev/null
     xdotool key Return
   done
@@ -82,7 +84,7 @@ end_calendar
 
 # 4. A cancel starts nothing and keeps the earlier choice.
 launch --choose-folder
-dialog="$(e2e_find_window 'Choisir le dossier des notes')" || fail "the folder window did not come"
+dialog="$(e2e_find_window "$FOLDER_WINDOW")" || fail "the folder window did not come"
 xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
 xdotool key Escape
 e2e_wait_exit "the cancelled folder window did not end the launcher"

@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+Q_DECLARE_METATYPE(TLanguage)
+
 namespace {
 
 struct FindFixture : PadFixture {
@@ -68,6 +70,8 @@ class TstFindWindow : public QObject {
 
 private slots:
     void listFollowsTyping();
+    void speaksThePagesLanguage_data();
+    void speaksThePagesLanguage();
     void enterTurnsThePage();
     void refusedChangeKeepsThePage();
     void gridMarksWhileShown();
@@ -86,7 +90,7 @@ void TstFindWindow::listFollowsTyping()
             QStringLiteral("Dimanche 1 Mars 1998  Plage à Sète"),
             QStringLiteral("Vendredi 20 Février 1998  Été, la plage")}));
     QVERIFY(f.results->item(1)
-                ->data(FindWindow::RichTextRole)
+                ->data(FindWindow::kRichTextRole)
                 .toString()
                 .contains(QStringLiteral("<b><u>Plage</u></b>")));
     QCOMPARE(f.status->text(), QStringLiteral("3 jours trouvés"));
@@ -97,6 +101,51 @@ void TstFindWindow::listFollowsTyping()
     f.query->clear();
     QTRY_COMPARE(f.results->count(), 0);
     QCOMPARE(f.status->text(), QString());
+}
+
+void TstFindWindow::speaksThePagesLanguage_data()
+{
+    QTest::addColumn<TLanguage>("language");
+    QTest::addColumn<int>("startTime");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("first"); // the nearest day's line
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("exportTitle");
+    QTest::newRow("English, the hour folded as its page folds it")
+        << laEnglish << 13 << "Find"
+        << "Tuesday 10 March 1998  03:00 Plage du Prado"
+        << "3 days found"
+        << "Export";
+    QTest::newRow("German, 24 hours")
+        << laGerman << 13 << "Suchen" << QString::fromUtf8("Dienstag 10 März 1998  15:00 Plage du Prado")
+        << "3 Tage gefunden"
+        << "Exportieren";
+    QTest::newRow("Spanish") << laSpanish << 7 << "Buscar"
+                             << "Martes 10 Marzo 1998  09:00 Plage du Prado"
+                             << QString::fromUtf8("3 días encontrados") << "Exportar";
+}
+
+void TstFindWindow::speaksThePagesLanguage()
+{
+    QFETCH(TLanguage, language);
+    QFETCH(int, startTime);
+    QFETCH(QString, title);
+    QFETCH(QString, first);
+    QFETCH(QString, status);
+    QFETCH(QString, exportTitle);
+    FindFixture f;
+    f.find->hide();
+    f.pad->setLanguage(language);
+    f.pad->setStartTime(startTime);
+    f.find->showForTyping();
+    QCOMPARE(f.find->windowTitle(), title);
+    QCOMPARE(f.query->accessibleName(), title);
+    QVERIFY(f.type(QStringLiteral("plage")));
+    QTRY_COMPARE(f.results->count(), 3);
+    QCOMPARE(f.shownTexts().constFirst(), first);
+    QCOMPARE(f.status->text(), status);
+    const ExportDialog dialog(f.pad.get(), {QStringLiteral("-//T//T//FR"), QStringLiteral("t")});
+    QCOMPARE(dialog.windowTitle(), exportTitle);
 }
 
 void TstFindWindow::enterTurnsThePage()

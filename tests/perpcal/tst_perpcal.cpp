@@ -408,10 +408,16 @@ void TestPerpetualCalendar::followsLanguage()
     QCOMPARE(d.cancel->text(), cancel);
     QCOMPARE(d.month->itemText(2), march);
     QCOMPARE(d.month->currentText(), march);
-    QStringList shown;
-    for (int c = 0; c < TMonthGrid::kColumns; ++c)
-        shown << TMonthGrid::columnHeading(c);
-    QCOMPARE(shown, heading);
+    const auto gridHeading = [&d] {
+        QStringList shown;
+        for (int c = 0; c < TMonthGrid::kColumns; ++c)
+            shown << d.grid->columnHeading(c);
+        return shown;
+    };
+    QCOMPARE(gridHeading(), heading);
+    // The grid keeps the names it was given when the process-wide ones change under it.
+    InstallDateNames(resolved == laSpanish ? laGerman : laSpanish);
+    QCOMPARE(gridHeading(), heading);
     QCOMPARE(d.dlg->windowTitle(), QStringLiteral("Calendar"));
     QCOMPARE(d.ok->text(), QStringLiteral("&OK"));
 }

@@ -136,8 +136,8 @@ void tst_MainWindow::commandLineReadsTheFilesAsThePad()
 {
     // The command line reads the day files without the window: its facts must be the pad's.
     TForm1 form;
-    QCOMPARE(form.CP->ExtensionFile(), shell::DayFileExtension);
-    QCOMPARE(form.CP->StartTime(), shell::FirstHour);
+    QCOMPARE(form.CP->ExtensionFile(), shell::kDayFileExtension);
+    QCOMPARE(form.CP->StartTime(), shell::kFirstHour);
 }
 
 void tst_MainWindow::filesLiveInTheStartDirectory()
@@ -168,9 +168,9 @@ void tst_MainWindow::menuBar()
         top << action->text() + (action->isVisible() ? QString() : QStringLiteral(" (hidden)"));
     // The described menus, then the ones for find and export, and for the reminders.
     QCOMPARE(top, QStringList({"&Quitter", "&Aide", "&Sites Web (hidden)", "&Outils", "O&ptions"}));
-    QCOMPARE(form.MainMenu1->actions().at(3), form.Outils1->menuAction());
-    QCOMPARE(form.Outils1->actions(), (QList<QAction*> {form.Rechercher1, form.Exporter1}));
-    QCOMPARE(form.Rechercher1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    QCOMPARE(form.MainMenu1->actions().at(3), form.toolsMenu->menuAction());
+    QCOMPARE(form.toolsMenu->actions(), (QList<QAction*> {form.findAction, form.exportAction}));
+    QCOMPARE(form.findAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     QCOMPARE(form.MainMenu1->actions().at(0), form.File1);
     QCOMPARE(form.MainMenu1->actions().at(1), form.Language1->menuAction());
     QVERIFY(!form.File1->menu());
@@ -183,7 +183,7 @@ void tst_MainWindow::menuBar()
     QCOMPARE(form.Language1->actions().at(2)->objectName(), QStringLiteral("N1"));
 
     for (const QAction* action : form.findChildren<QAction*>()) {
-        if (action != form.Rechercher1)
+        if (action != form.findAction)
             QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
     }
 }
@@ -729,7 +729,7 @@ void tst_MainWindow::remindersSwitch()
     {
         TForm1 form;
         QAction* item = form.reminders()->menuAction();
-        QCOMPARE(form.Options1->actions(), QList<QAction*> {item});
+        QCOMPARE(form.optionsMenu->actions(), QList<QAction*> {item});
         QCOMPARE(item->text(), QStringLiteral("&Rappels à l'heure"));
         QVERIFY(item->isCheckable());
         QCOMPARE(item->isChecked(), onAtStart);

@@ -77,14 +77,9 @@ QString saveLeftoverTarget(const QString& fileName);
 // The name of the file a recovered copy ("<file>.recovered", "<file>.recovered-2") was kept
 // beside; empty when it is none.
 QString recoveredCopyTarget(const QString& fileName);
-// Settles the leftovers of interrupted saves in directory (regular files only), by their text and
-// never by their time (another machine's clock wrote it): one that holds nothing new (empty, or
-// each of its lines already in its file, as often as there) is deleted; any other is kept beside
-// its file as "<file>.recovered" (numbered when taken), never over anything. Failures are logged.
-// Returns how many were deleted.
-int settleSaveLeftovers(const QString& directory);
-// The same for names already listed (any names: only leftovers among them are looked at).
-int settleSaveLeftovers(const QString& directory, const QStringList& names);
+// Moves path beside directory's target as "<target>.recovered" (numbered when taken), never over
+// anything; returns where it went, or empty with errno set.
+QString keepAsRecovered(const QString& path, const QString& directory, const QString& target);
 
 // The folder part of a file path: "." for a bare name, "/" for a name at the root.
 QString directoryOf(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "TestFiles.h"
 #include "platform/core/Errors.h"
+#include "platform/core/SaveLeftovers.h"
 
 #include <QDateTime>
 #include <QDir>
