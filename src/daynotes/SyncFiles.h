@@ -1,5 +1,7 @@
 #pragma once
 
+#include "daynotes/DayFileName.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -10,22 +12,6 @@
 // apart it keeps one version under the file's name and the other as a conflict copy beside it.
 // These functions tell those names apart; they look at names only, never at contents.
 namespace daynotes {
-
-enum class ConflictKind {
-    Syncthing, // "060398N.sync-conflict-20261213-101530-ABCDEFG.tav"
-    Nextcloud, // "060398N (conflicted copy 2026-12-13 101530).tav"
-    Dropbox, // "060398N (Laptop's conflicted copy 2026-12-13).tav"
-};
-
-struct ConflictCopy {
-    QString fileName;
-    ConflictKind kind = ConflictKind::Syncthing;
-    // The machine or account the name carries ("ABCDEFG", "Laptop"); empty when it has none.
-    QString origin;
-    // As the name spells it, local time; midnight when the name holds only a date.
-    QDateTime madeAt;
-    bool operator==(const ConflictCopy&) const = default;
-};
 
 // The tag of the copies this program makes itself, in the shape of a synchroniser's device tag.
 inline constexpr char kOwnConflictTag[] = "TAVEL99";
