@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace daynotes {
 
@@ -258,6 +259,29 @@ DayFileName DayFileName::parse(const QString& name, const QString& extension)
     return day;
 }
 
+QDate DayFileName::dateOfKey(int day, int month, int twoDigitYear, const QDate& reference)
+{
+    const int century = reference.year() - reference.year() % 100;
+    QDate best;
+    qint64 bestDistance = 0;
+    for (const int base : {century - 100, century, century + 100}) {
+        const QDate candidate(base + twoDigitYear, month, day);
+        if (!candidate.isValid() || candidate.year() < 1 || candidate.year() > 9999)
+            continue;
+        const qint64 distance = std::abs(reference.daysTo(candidate));
+        if (!best.isValid() || distance < bestDistance || (distance == bestDistance && candidate > best)) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+QDate DayFileName::dateNear(const QDate& reference) const
+{
+    return hasDay() ? dateOfKey(m_day, m_month, m_year, reference) : QDate();
+}
+
 bool DayFileName::isOf(const QDate& date) const
 {
     return hasDay() && date.day() == m_day && date.month() == m_month && date.year() % 100 == m_year;
@@ -267,12 +291,11 @@ QString DayFileName::dayFileName() const
 {
     if (!hasDay())
         return {};
-    return QStringLiteral("%1%2%3%4.%5")
-        .arg(m_day, 2, 10, QLatin1Char('0'))
-        .arg(m_month, 2, 10, QLatin1Char('0'))
-        .arg(m_year, 2, 10, QLatin1Char('0'))
-        .arg(m_which == DayFile::Notes ? u'N' : u'T')
-        .arg(m_extension);
+    const QString key = QStringLiteral("%1%2%3")
+                            .arg(m_day, 2, 10, QLatin1Char('0'))
+                            .arg(m_month, 2, 10, QLatin1Char('0'))
+                            .arg(m_year, 2, 10, QLatin1Char('0'));
+    return key + (m_which == DayFile::Notes ? QStringLiteral("N.") : QStringLiteral("T.")) + m_extension;
 }
 
 bool DayFileName::isOwnSpelling() const

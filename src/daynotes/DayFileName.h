@@ -24,6 +24,8 @@ struct ConflictCopy {
     QString origin;
     // As the name spells it, local time; midnight when the name holds only a date.
     QDateTime madeAt;
+    // Larger than a day file may be (platform::kDayFileMaxBytes): it cannot be read whole.
+    bool tooLarge = false;
     bool operator==(const ConflictCopy&) const = default;
 };
 
@@ -73,6 +75,10 @@ public:
     // One number per day key: equal for every name of the same day.
     int key() const { return m_day * 10000 + m_month * 100 + m_year; }
     bool isOf(const QDate& date) const;
+    // The date the key stands for nearest to reference: "060398" is 6 March 1998 seen from
+    // 2000, and 6 March 2098 seen from 2080. Invalid (null) when no century has that day.
+    static QDate dateOfKey(int day, int month, int twoDigitYear, const QDate& reference);
+    QDate dateNear(const QDate& reference) const;
     // The day file as this program writes its name ("060398N.tav").
     QString dayFileName() const;
     // A DayFile spelled exactly as of() spells it.

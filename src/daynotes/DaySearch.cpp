@@ -420,20 +420,7 @@ int hourOfField(int firstHour, int field)
 
 QDate dateOfKey(int day, int month, int twoDigitYear, const QDate& reference)
 {
-    const int century = reference.year() - reference.year() % 100;
-    QDate best;
-    qint64 bestDistance = 0;
-    for (const int base : {century - 100, century, century + 100}) {
-        const QDate candidate(base + twoDigitYear, month, day);
-        if (!candidate.isValid() || candidate.year() < 1 || candidate.year() > 9999)
-            continue;
-        const qint64 distance = std::abs(reference.daysTo(candidate));
-        if (!best.isValid() || distance < bestDistance || (distance == bestDistance && candidate > best)) {
-            best = candidate;
-            bestDistance = distance;
-        }
-    }
-    return best;
+    return DayFileName::dateOfKey(day, month, twoDigitYear, reference);
 }
 
 SearchResult searchDays(
