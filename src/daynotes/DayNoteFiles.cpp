@@ -91,6 +91,28 @@ namespace {
         qCWarning(platform::lcTavel).nospace() << "Purge cannot delete " << path << ": " << reason;
     }
 
+    // Anything but line ends and blanks before the first zero byte, which ends the text.
+    bool holdsText(const QString& path)
+    {
+        // A pipe or a device under a day file's name would block or never end.
+        const QFileInfo info(path);
+        if (!info.isFile())
+            return false;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        constexpr qint64 kChunk = 4096;
+        for (QByteArray chunk = file.read(kChunk); !chunk.isEmpty(); chunk = file.read(kChunk)) {
+            for (const char c : std::as_const(chunk)) {
+                if (c == '\0')
+                    return false;
+                if (c != '\r' && c != '\n' && c != ' ' && c != '\t')
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // The names of the day files and of their conflict copies, in any letter case, by day key;
     // the hour file's before the notes file's, each file's own names before its copies.
     QHash<int, QList<DayFileName>> dayNamesByKey(
@@ -125,30 +147,40 @@ namespace {
                 warnKept(file.fileName(), QStringLiteral("not a file"));
             return;
         }
-        if (!file.remove())
-            warnKept(file.fileName(), file.errorString());
+        // In the desktop's trash a clearing that should not have happened can be undone.
+        if (file.moveToTrash())
+            return;
+        const QString why = file.errorString();
+        if (file.remove()) {
+            qCWarning(platform::lcTavel).nospace()
+                << "Purge removed " << file.fileName() << " without a trash: " << why;
+            return;
+        }
+        warnKept(file.fileName(), file.errorString());
     }
 
-    // Anything but line ends and blanks before the first zero byte, which ends the text.
-    bool holdsText(const QString& path)
+    // How late it is by the folder's own evidence: the latest day not after today whose files
+    // hold text, or the latest day a day file was written, by its time (synchronisers keep the
+    // writer's), whichever is later. Invalid for a folder without day files.
+    QDate latestEvidence(const QHash<int, QList<DayFileName>>& names, const QDir& dir, const QDate& today)
     {
-        // A pipe or a device under a day file's name would block or never end.
-        const QFileInfo info(path);
-        if (!info.isFile())
-            return false;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        constexpr qint64 kChunk = 4096;
-        for (QByteArray chunk = file.read(kChunk); !chunk.isEmpty(); chunk = file.read(kChunk)) {
-            for (const char c : std::as_const(chunk)) {
-                if (c == '\0')
-                    return false;
-                if (c != '\r' && c != '\n' && c != ' ' && c != '\t')
-                    return true;
+        QDate notes, written;
+        for (const QList<DayFileName>& day : names) {
+            for (const DayFileName& name : day) {
+                if (name.kind() != DayFileName::Kind::DayFile)
+                    continue;
+                const QString path = dir.filePath(name.name());
+                const QFileInfo info(path);
+                if (!info.isFile() || info.isSymLink())
+                    continue;
+                written = std::max(written, info.lastModified().date());
+                // A note planned for a later day tells nothing of today.
+                const QDate date = name.dateNear(today);
+                if (date > notes && date <= today && holdsText(path))
+                    notes = date;
             }
         }
-        return false;
+        return std::max(notes, written);
     }
 
 } // namespace
@@ -305,17 +337,27 @@ void PurgeOldNotes(const QString& directory, const QString& extension, int destr
         return;
     const QDir dir(path);
     QDate day = platform::today();
+    // A clock that runs ahead would clear the latest notes, and a synchroniser would then clear
+    // them on every machine. So the folder's evidence stands for today when it is earlier: the
+    // kept days count back from the latest notes or the latest write, whichever is later, so
+    // what was written within them stays whatever the clock says. With a right clock this keeps
+    // more only when nothing was written for longer than the kept days; that goes at a later
+    // start, once something is written again.
+    const QDate latest = latestEvidence(names, dir, day);
+    const auto limitFrom = [&](const QDate& now) {
+        return (latest.isValid() ? std::min(now, latest) : now).addDays(-destroyDelay);
+    };
     QDate current = day.addDays(-365);
-    QDate limit = day.addDays(-destroyDelay);
+    QDate limit = limitFrom(day);
     // The limit follows the clock, as the day may change during the walk; the pass count
     // keeps a clock set back meanwhile from walking past the window forever.
-    for (int pass = 0; pass < 365 && current != limit; ++pass) {
+    for (int pass = 0; pass < 365 && current < limit; ++pass) {
         for (const DayFileName& name : names.value(DayFileName::keyNumberOf(current)))
             removeDayName(dir, name);
         current = current.addDays(1);
         if (const QDate now = platform::today(); now != day) {
             day = now;
-            limit = day.addDays(-destroyDelay);
+            limit = limitFrom(day);
         }
     }
 }

@@ -73,11 +73,13 @@ int saveDayPage(
 uint32_t daysWithNotes(
     const QString& directory, const QString& extension, int year, int month, FolderIndex* index = nullptr);
 
-// Deletes the files of the days from 365 days before today up to destroyDelay + 1 days before
-// today, in any letter case, with the synchronisers' conflict copies of those files (SyncFiles.h);
-// failed deletions are skipped and logged, a synchroniser's own files are never touched.
-// Nothing happens for destroyDelay 365. The leftovers of interrupted saves are settled first,
-// whatever destroyDelay: one with text newer than its file is kept beside it
+// Clears the files of the days from 365 days before today up to destroyDelay + 1 days before
+// today, in any letter case, with their conflict copies, nested ones included (DayFileName);
+// cleared files go to the desktop's trash, or are removed where there is none (logged); failures
+// are skipped and logged, a synchroniser's own files are never touched. The newest day whose
+// files hold text stands for today when it is earlier, so a clock that runs ahead never clears
+// the latest notes. Nothing happens for destroyDelay 365. The leftovers of interrupted saves are
+// settled first, whatever destroyDelay: one with text newer than its file is kept beside it
 // (platform::settleSaveLeftovers). The folder is listed once for all of it, into index when
 // given (the day document's, which its first load then uses).
 void PurgeOldNotes(

@@ -1,8 +1,11 @@
 #include "daynotes/SyncFiles.h"
 
+#include "platform/core/MachineId.h"
 #include "platform/core/RegularFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -67,14 +70,29 @@ QList<ConflictCopy> conflictCopiesIn(const QString& directory, const QString& da
             || platform::entryKind(dir.filePath(name), platform::Links::Refuse)
             != platform::EntryKind::Regular;
     });
-    return conflictCopiesAmong(names, dayFileName);
+    QList<ConflictCopy> copies = conflictCopiesAmong(names, dayFileName);
+    for (ConflictCopy& copy : copies)
+        copy.tooLarge = QFileInfo(dir.filePath(copy.fileName)).size() > platform::kDayFileMaxBytes;
+    return copies;
+}
+
+QString ownConflictTag()
+{
+    // Syncthing's short device IDs are the first characters of a base-32 digest.
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayLiteral("tavel99 conflict copies\n") + platform::machineId(), QCryptographicHash::Sha256);
+    QString tag;
+    for (int i = 0; i < 7; ++i)
+        tag.append(QLatin1Char(kAlphabet[static_cast<unsigned char>(digest.at(i)) % 32]));
+    return tag;
 }
 
 QString ownConflictCopyName(const QString& dayFileName, const QDateTime& when)
 {
     const SplitName day = splitAtExtension(dayFileName);
     return day.base + QStringLiteral(".sync-conflict-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss"))
-        + u'-' + QLatin1String(kOwnConflictTag) + day.extension;
+        + u'-' + ownConflictTag() + day.extension;
 }
 
 QString freeConflictCopyPath(const QString& directory, const QString& dayFileName, const QDateTime& when)
