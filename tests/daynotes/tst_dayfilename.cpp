@@ -46,12 +46,20 @@ Q_DECLARE_METATYPE(Kind)
 class TstDayFileName : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_home; // the desktop's trash, where the purge puts what it clears
+
 private slots:
+    void initTestCase();
     void sameAnswerEverywhere_data();
     void sameAnswerEverywhere();
     void writesWhatItReads_data();
     void writesWhatItReads();
 };
+
+void TstDayFileName::initTestCase()
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
+}
 
 void TstDayFileName::sameAnswerEverywhere_data()
 {
