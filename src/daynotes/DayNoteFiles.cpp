@@ -164,7 +164,8 @@ namespace {
     // writer's), whichever is later. Invalid for a folder without day files.
     QDate latestEvidence(const QHash<int, QList<DayFileName>>& names, const QDir& dir, const QDate& today)
     {
-        QDate notes, written;
+        QList<std::pair<QDate, QString>> dayFiles;
+        QDate written;
         for (const QList<DayFileName>& day : names) {
             for (const DayFileName& name : day) {
                 if (name.kind() != DayFileName::Kind::DayFile)
@@ -174,13 +175,17 @@ namespace {
                 if (!info.isFile() || info.isSymLink())
                     continue;
                 written = std::max(written, info.lastModified().date());
-                // A note planned for a later day tells nothing of today.
-                const QDate date = name.dateNear(today);
-                if (date > notes && date <= today && holdsText(path))
-                    notes = date;
+                dayFiles.append({name.dateNear(today), path});
             }
         }
-        return std::max(notes, written);
+        // Only the notes of days after the latest write can move it, so only those are read; a
+        // note planned for a day after today tells nothing of today.
+        QDate latest = written;
+        for (const auto& [date, path] : std::as_const(dayFiles)) {
+            if (date > latest && date <= today && holdsText(path))
+                latest = date;
+        }
+        return latest;
     }
 
 } // namespace
