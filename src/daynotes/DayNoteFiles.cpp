@@ -1,7 +1,6 @@
 #include "daynotes/DayNoteFiles.h"
 
 #include "daynotes/FolderIndex.h"
-#include "daynotes/SyncFiles.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"

@@ -1,6 +1,5 @@
 #include "daynotes/FolderIndex.h"
 
-#include "daynotes/SyncFiles.h"
 #include "platform/core/RegularFile.h"
 
 #include <QDir>
@@ -181,7 +180,7 @@ QStringList FolderIndex::conflictCopies(const QString& folder)
     QStringList names;
     for (auto it = m_byFolded.cbegin(); it != m_byFolded.cend(); ++it) {
         for (const QString& name : it.value()) {
-            if (mayBeConflictCopy(name))
+            if (DayFileName::mayBeConflictCopy(name))
                 names.append(name);
         }
     }

@@ -1,5 +1,6 @@
 #include "daynotes/SyncFiles.h"
 
+#include "daynotes/FolderIndex.h"
 #include "platform/core/MachineId.h"
 #include "platform/core/RegularFile.h"
 
@@ -61,19 +62,40 @@ QList<ConflictCopy> conflictCopiesAmong(const QStringList& names, const QString&
     return copies;
 }
 
+namespace {
+
+    // Regular files only: a folder, a link or a pipe under such a name is nobody's text.
+    QList<ConflictCopy> regularCopiesAmong(QStringList names, const QDir& dir, const QString& dayFileName)
+    {
+        names.removeIf([&](const QString& name) {
+            return !mayBeConflictCopy(name)
+                || platform::entryKind(dir.filePath(name), platform::Links::Refuse)
+                != platform::EntryKind::Regular;
+        });
+        QList<ConflictCopy> copies = conflictCopiesAmong(names, dayFileName);
+        for (ConflictCopy& copy : copies)
+            copy.tooLarge = QFileInfo(dir.filePath(copy.fileName)).size() > platform::kDayFileMaxBytes;
+        return copies;
+    }
+
+    QDir folderOf(const QString& directory)
+    {
+        return QDir(directory.isEmpty() ? QStringLiteral("/") : directory);
+    }
+
+} // namespace
+
 QList<ConflictCopy> conflictCopiesIn(const QString& directory, const QString& dayFileName)
 {
-    const QDir dir(directory.isEmpty() ? QStringLiteral("/") : directory);
-    QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.removeIf([&](const QString& name) {
-        return !mayBeConflictCopy(name)
-            || platform::entryKind(dir.filePath(name), platform::Links::Refuse)
-            != platform::EntryKind::Regular;
-    });
-    QList<ConflictCopy> copies = conflictCopiesAmong(names, dayFileName);
-    for (ConflictCopy& copy : copies)
-        copy.tooLarge = QFileInfo(dir.filePath(copy.fileName)).size() > platform::kDayFileMaxBytes;
-    return copies;
+    const QDir dir = folderOf(directory);
+    return regularCopiesAmong(
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), dir, dayFileName);
+}
+
+QList<ConflictCopy> conflictCopiesIn(FolderIndex& index, const QString& directory, const QString& dayFileName)
+{
+    const QDir dir = folderOf(directory);
+    return regularCopiesAmong(index.conflictCopies(dir.path()), dir, dayFileName);
 }
 
 QString ownConflictTag()

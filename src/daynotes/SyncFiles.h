@@ -40,6 +40,12 @@ QList<ConflictCopy> conflictCopiesAmong(const QStringList& names, const QString&
 // marked tooLarge, so that it can be named although it cannot be shown.
 QList<ConflictCopy> conflictCopiesIn(const QString& directory, const QString& dayFileName);
 
+class FolderIndex;
+
+// The same from the names of index, without a listing of the folder.
+QList<ConflictCopy> conflictCopiesIn(
+    FolderIndex& index, const QString& directory, const QString& dayFileName);
+
 // The name under which this program keeps text it could not save over a changed day file:
 // the way the synchronisers name theirs, so that every machine shows it as a conflict.
 QString ownConflictCopyName(const QString& dayFileName, const QDateTime& when);

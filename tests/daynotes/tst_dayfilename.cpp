@@ -167,10 +167,11 @@ void TstDayFileName::sameAnswerEverywhere()
 
     qsizetype copies = 0;
     for (const char* dayFile : {"060398N.tav", "060398T.tav"}) {
-        copies += daynotes::conflictCopiesIn(dir.path(), QString::fromLatin1(dayFile)).size();
-        const auto listed
-            = daynotes::conflictCopiesAmong(index.conflictCopies(dir.path()), QString::fromLatin1(dayFile));
-        QCOMPARE(listed, daynotes::conflictCopiesIn(dir.path(), QString::fromLatin1(dayFile)));
+        const QList<daynotes::ConflictCopy> listed
+            = daynotes::conflictCopiesIn(dir.path(), QString::fromLatin1(dayFile));
+        // The document lists them from its index, without a listing of the folder.
+        QCOMPARE(daynotes::conflictCopiesIn(index, dir.path(), QString::fromLatin1(dayFile)), listed);
+        copies += listed.size();
     }
     QCOMPARE(copies, copyOfDay ? 1 : 0);
 

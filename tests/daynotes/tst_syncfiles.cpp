@@ -1,4 +1,5 @@
 #include "daynotes/DayNoteFiles.h"
+#include "daynotes/FolderIndex.h"
 #include "daynotes/SyncFiles.h"
 #include "platform/core/MachineId.h"
 
@@ -283,6 +284,8 @@ void TstSyncFiles::tooLargeCopiesAreListed()
     QCOMPARE(copies.size(), 2);
     for (const ConflictCopy& copy : copies)
         QCOMPARE(copy.tooLarge, copy.fileName == large);
+    daynotes::FolderIndex index(daynotes::FolderIndex::Notices::FromOwnerOnly);
+    QCOMPARE(daynotes::conflictCopiesIn(index, dir.path(), day), copies);
 }
 
 void TstSyncFiles::purgeWithConflictCopies_data()
