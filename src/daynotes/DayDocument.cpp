@@ -1,6 +1,7 @@
 #include "daynotes/DayDocument.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/RegularFile.h"
@@ -84,6 +85,22 @@ DayDocument::DayDocument(QObject* parent)
     connect(&m_watch, &QFileSystemWatcher::directoryChanged, this, [this] { m_index.folderChanged(); });
 }
 
+void DayDocument::setDate(const QString& dateText)
+{
+    m_dateText = dateText;
+    try {
+        m_date = platform::parseDateText(dateText);
+    } catch (const platform::ConvertError&) {
+        m_date = QDate();
+    }
+}
+
+void DayDocument::checkDate() const
+{
+    if (!m_date.isValid())
+        platform::parseDateText(m_dateText);
+}
+
 DayPage DayDocument::workingCopy() const
 {
     return m_workingCopy ? m_workingCopy() : m_stored;
@@ -94,6 +111,7 @@ void DayDocument::load()
     bool whole = true;
     DayPage page;
     try {
+        checkDate();
         page = loadDayPage(m_directory, m_extension, m_date, &whole, &m_index);
     } catch (const platform::Error&) {
         // Saved text belongs to a day already on disk and would be written over this one by the
@@ -126,6 +144,7 @@ void DayDocument::save()
 
 void DayDocument::write(const DayPage& page)
 {
+    checkDate();
     const DayPage written = pageAsWritten(page);
     m_fileWrites += saveDayPage(m_directory, m_extension, m_date, written);
     // The text taken in from other versions is in the day's files now.
@@ -382,6 +401,7 @@ void DayDocument::keepTypedAside()
 {
     if (!m_unsaved || m_readOnly)
         return;
+    checkDate();
     const DayPage typed = pageAsWritten(workingCopy());
     DayPage disk;
     bool whole = true;

@@ -4,6 +4,7 @@
 #include "daynotes/FolderIndex.h"
 #include "daynotes/SyncFiles.h"
 
+#include <QDate>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
@@ -56,13 +57,16 @@ public:
 
     explicit DayDocument(QObject* parent = nullptr);
 
-    // The day's address; setting it loads nothing.
+    // The day's address; setting it loads nothing. The date text (the pad's Date) is read
+    // here, once: from then on the day is a date. A text that is no date leaves date() invalid,
+    // and every load and save fails with its ConvertError.
     QString directory() const { return m_directory; }
     void setDirectory(const QString& directory) { m_directory = directory; }
     QString extension() const { return m_extension; }
     void setExtension(const QString& extension) { m_extension = extension; }
-    QString date() const { return m_date; }
-    void setDate(const QString& date) { m_date = date; }
+    QString dateText() const { return m_dateText; }
+    QDate date() const { return m_date; }
+    void setDate(const QString& dateText);
 
     // The view's side: the working copy as it would be saved (without one, the stored copy),
     // whether the view is showing (a hidden one follows no file and loads when shown), and
@@ -157,7 +161,11 @@ private:
     std::array<bool, 2> presentFiles() const;
     DayPage workingCopy() const;
 
-    QString m_directory, m_extension, m_date;
+    // Throws the ConvertError of a date text that is no date.
+    void checkDate() const;
+
+    QString m_directory, m_extension, m_dateText;
+    QDate m_date;
     DayPage m_stored {{}, QStringList(kHourCount)};
     std::array<bool, 2> m_present {}; // which of the two files were there at the last load or save
     bool m_graceUsed = false;

@@ -1,9 +1,7 @@
 #include "daynotes/DayNoteFiles.h"
 
 #include "daynotes/FolderIndex.h"
-#include "daynotes/SyncFiles.h"
 
-#include "dates/DateArith.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
 #include "platform/core/Errors.h"
@@ -16,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <utility>
@@ -92,39 +91,6 @@ namespace {
         qCWarning(platform::lcTavel).nospace() << "Purge cannot delete " << path << ": " << reason;
     }
 
-    // A failure leaves the entry and goes on with the next: the purge never stops the start.
-    void removeAllSpellings(FolderIndex& index, const QString& folder, const QString& name)
-    {
-        const QDir dir(folder);
-        for (const QString& actual : index.spellings(folder, name)) {
-            // A synchroniser's files are not ours to delete, whatever their names.
-            if (isSynchroniserFile(actual))
-                continue;
-            QFile file(dir.filePath(actual));
-            // A directory under a day file's name holds no notes of ours: it stays.
-            if (QFileInfo(file).isDir())
-                warnKept(file.fileName(), QStringLiteral("not a file"));
-            else if (!file.remove())
-                warnKept(file.fileName(), file.errorString());
-        }
-    }
-
-    // A cleared day leaves no conflict copy that would show a conflict on nothing.
-    void removeConflictCopies(
-        const QStringList& candidates, const QString& folder, const QString& dayFileName)
-    {
-        const QDir dir(folder);
-        for (const ConflictCopy& copy : conflictCopiesAmong(candidates, dayFileName)) {
-            QFile file(dir.filePath(copy.fileName));
-            // A folder under such a name is nobody's copy.
-            if (platform::entryKind(file.fileName(), platform::Links::Refuse)
-                == platform::EntryKind::Directory)
-                continue;
-            if (!file.remove())
-                warnKept(file.fileName(), file.errorString());
-        }
-    }
-
     // Anything but line ends and blanks before the first zero byte, which ends the text.
     bool holdsText(const QString& path)
     {
@@ -147,26 +113,110 @@ namespace {
         return false;
     }
 
+    // The names of the day files and of their conflict copies, in any letter case, by day key;
+    // the hour file's before the notes file's, each file's own names before its copies.
+    QHash<int, QList<DayFileName>> dayNamesByKey(
+        FolderIndex& index, const QString& folder, const QString& extension)
+    {
+        QHash<int, QList<DayFileName>> byKey;
+        for (const QString& name : index.names(folder)) {
+            DayFileName parsed = DayFileName::parse(name, extension);
+            if (parsed.kind() == DayFileName::Kind::DayFile
+                || parsed.kind() == DayFileName::Kind::ConflictCopy)
+                byKey[parsed.key()].append(std::move(parsed));
+        }
+        for (QList<DayFileName>& names : byKey) {
+            std::sort(names.begin(), names.end(), [](const DayFileName& a, const DayFileName& b) {
+                const auto rank = [](const DayFileName& n) {
+                    return (n.which() == DayFile::Hours ? 0 : 2)
+                        + (n.kind() == DayFileName::Kind::DayFile ? 0 : 1);
+                };
+                return rank(a) != rank(b) ? rank(a) < rank(b) : a.name() < b.name();
+            });
+        }
+        return byKey;
+    }
+
+    // A failure leaves the entry and goes on with the next: the purge never stops the start.
+    void removeDayName(const QDir& dir, const DayFileName& name)
+    {
+        QFile file(dir.filePath(name.name()));
+        // A folder under such a name holds no notes of ours, and is nobody's copy: it stays.
+        if (platform::entryKind(file.fileName(), platform::Links::Refuse) == platform::EntryKind::Directory) {
+            if (name.kind() == DayFileName::Kind::DayFile)
+                warnKept(file.fileName(), QStringLiteral("not a file"));
+            return;
+        }
+        // In the desktop's trash a clearing that should not have happened can be undone.
+        if (file.moveToTrash())
+            return;
+        const QString why = file.errorString();
+        if (file.remove()) {
+            qCWarning(platform::lcTavel).nospace()
+                << "Purge removed " << file.fileName() << " without a trash: " << why;
+            return;
+        }
+        warnKept(file.fileName(), file.errorString());
+    }
+
+    // How late it is by the folder's own evidence: the latest day not after today whose files
+    // hold text, or the latest day a day file was written, by its time (synchronisers keep the
+    // writer's), whichever is later. Invalid for a folder without day files.
+    QDate latestEvidence(const QHash<int, QList<DayFileName>>& names, const QDir& dir, const QDate& today)
+    {
+        QList<std::pair<QDate, QString>> dayFiles;
+        QDate written;
+        for (const QList<DayFileName>& day : names) {
+            for (const DayFileName& name : day) {
+                if (name.kind() != DayFileName::Kind::DayFile)
+                    continue;
+                const QString path = dir.filePath(name.name());
+                const QFileInfo info(path);
+                if (!info.isFile() || info.isSymLink())
+                    continue;
+                written = std::max(written, info.lastModified().date());
+                dayFiles.append({name.dateNear(today), path});
+            }
+        }
+        // Only the notes of days after the latest write can move it, so only those are read; a
+        // note planned for a day after today tells nothing of today.
+        QDate latest = written;
+        for (const auto& [date, path] : std::as_const(dayFiles)) {
+            if (date > latest && date <= today && holdsText(path))
+                latest = date;
+        }
+        return latest;
+    }
+
 } // namespace
 
 QString DayFileKey(const QString& dateText)
 {
-    const QString day = DateField(dateText, 0);
-    const QString month = DateField(dateText, 1);
-    const QString year = DateField(dateText, 2);
-    return day + month + year.mid(2, 2);
+    return DayFileName::keyOf(platform::parseDateText(dateText));
+}
+
+QString dayFileName(const QDate& date, DayFile which, const QString& extension)
+{
+    // A date that is no date names no file; what it was as text is the caller's to tell.
+    if (!date.isValid())
+        throw platform::ConvertError(QStringLiteral("'' is not a valid date"));
+    return DayFileName::of(date, which, extension);
 }
 
 QString dayFileName(const QString& dateText, DayFile which, const QString& extension)
 {
-    const QString letter = which == DayFile::Notes ? QStringLiteral("N.") : QStringLiteral("T.");
-    return DayFileKey(dateText) + letter + extension;
+    return dayFileName(platform::parseDateText(dateText), which, extension);
+}
+
+QString dayFilePath(const QString& directory, const QDate& date, DayFile which, const QString& extension)
+{
+    return joinDirectory(directory, dayFileName(date, which, extension));
 }
 
 QString dayFilePath(
     const QString& directory, const QString& dateText, DayFile which, const QString& extension)
 {
-    return joinDirectory(directory, dayFileName(dateText, which, extension));
+    return dayFilePath(directory, platform::parseDateText(dateText), which, extension);
 }
 
 QString findDayFile(const QString& path, FolderIndex* index)
@@ -197,8 +247,14 @@ QString findDayFile(const QString& path, FolderIndex* index)
 DayPage loadDayPage(const QString& directory, const QString& extension, const QString& dateText, bool* whole,
     FolderIndex* index)
 {
-    const QString notesPath = dayFilePath(directory, dateText, DayFile::Notes, extension);
-    const QString hoursPath = dayFilePath(directory, dateText, DayFile::Hours, extension);
+    return loadDayPage(directory, extension, platform::parseDateText(dateText), whole, index);
+}
+
+DayPage loadDayPage(
+    const QString& directory, const QString& extension, const QDate& date, bool* whole, FolderIndex* index)
+{
+    const QString notesPath = dayFilePath(directory, date, DayFile::Notes, extension);
+    const QString hoursPath = dayFilePath(directory, date, DayFile::Hours, extension);
     bool allRead = true;
     DayPage page;
     page.notes = readIfPresent(notesPath, allRead, index);
@@ -237,8 +293,13 @@ DayPage pageAsWritten(const DayPage& page)
 int saveDayPage(
     const QString& directory, const QString& extension, const QString& dateText, const DayPage& page)
 {
-    const QString notesPath = dayFilePath(directory, dateText, DayFile::Notes, extension);
-    const QString hoursPath = dayFilePath(directory, dateText, DayFile::Hours, extension);
+    return saveDayPage(directory, extension, platform::parseDateText(dateText), page);
+}
+
+int saveDayPage(const QString& directory, const QString& extension, const QDate& date, const DayPage& page)
+{
+    const QString notesPath = dayFilePath(directory, date, DayFile::Notes, extension);
+    const QString hoursPath = dayFilePath(directory, date, DayFile::Hours, extension);
     const DayPage written = pageAsWritten(page);
     const QByteArray notes = boundedBytes(notesPath, written.notes);
     const QByteArray hours = boundedBytes(hoursPath, written.hours);
@@ -252,20 +313,18 @@ int saveDayPage(
     return writes;
 }
 
-uint32_t daysWithNotes(const QString& directory, const QString& extension, int year, int month)
+uint32_t daysWithNotes(
+    const QString& directory, const QString& extension, int year, int month, FolderIndex* index)
 {
     const QDate first(year, month, 1);
     if (!first.isValid())
         return 0;
+    FolderIndex once(FolderIndex::Notices::FromOwnerOnly);
+    const DayFileIndex files = (index != nullptr ? *index : once).dayFiles(directory, extension);
     uint32_t days = 0;
     for (int day = 1; day <= first.daysInMonth(); ++day) {
-        // The key as DayFileKey spells it: day, month, last two digits of the year.
-        const QString key = QStringLiteral("%1%2%3")
-                                .arg(day, 2, 10, QLatin1Char('0'))
-                                .arg(month, 2, 10, QLatin1Char('0'))
-                                .arg(year % 100, 2, 10, QLatin1Char('0'));
-        if (holdsText(joinDirectory(directory, key + QStringLiteral("N.") + extension))
-            || holdsText(joinDirectory(directory, key + QStringLiteral("T.") + extension)))
+        const DayFileIndex::Entry* entry = files.find(QDate(year, month, day));
+        if (entry != nullptr && (holdsText(entry->notesPath) || holdsText(entry->hoursPath)))
             days |= 1u << day;
     }
     return days;
@@ -278,27 +337,32 @@ void PurgeOldNotes(const QString& directory, const QString& extension, int destr
     const QString path = directory.isEmpty() ? QStringLiteral("/") : directory;
     // One listing serves the leftovers, the walk and the first look-ups of the day on the page.
     platform::settleSaveLeftovers(path, folder.saveLeftovers(path));
-    QStringList conflictCopies = folder.conflictCopies(path);
-    conflictCopies.removeIf(isSynchroniserFile);
-    if (!folder.mayHoldDayFiles(path, extension) && conflictCopies.isEmpty())
+    const QHash<int, QList<DayFileName>> names = dayNamesByKey(folder, path, extension);
+    if (names.isEmpty())
         return;
+    const QDir dir(path);
     QDate day = platform::today();
-    QString current = PriorDate(platform::formatDateText(day), 365);
-    QString limit = PriorDate(platform::formatDateText(day), destroyDelay);
+    // A clock that runs ahead would clear the latest notes, and a synchroniser would then clear
+    // them on every machine. So the folder's evidence stands for today when it is earlier: the
+    // kept days count back from the latest notes or the latest write, whichever is later, so
+    // what was written within them stays whatever the clock says. With a right clock this keeps
+    // more only when nothing was written for longer than the kept days; that goes at a later
+    // start, once something is written again.
+    const QDate latest = latestEvidence(names, dir, day);
+    const auto limitFrom = [&](const QDate& now) {
+        return (latest.isValid() ? std::min(now, latest) : now).addDays(-destroyDelay);
+    };
+    QDate current = day.addDays(-365);
+    QDate limit = limitFrom(day);
     // The limit follows the clock, as the day may change during the walk; the pass count
     // keeps a clock set back meanwhile from walking past the window forever.
-    for (int pass = 0; pass < 365 && current != limit; ++pass) {
-        const QString key = DayFileKey(current);
-        for (const QString& name :
-            {key + QStringLiteral("T.") + extension, key + QStringLiteral("N.") + extension}) {
-            removeAllSpellings(folder, path, name);
-            removeConflictCopies(conflictCopies, path, name);
-        }
-        current = NextDate(current, 1);
-        // Texts are dear to make: only a new day moves the limit.
+    for (int pass = 0; pass < 365 && current < limit; ++pass) {
+        for (const DayFileName& name : names.value(DayFileName::keyNumberOf(current)))
+            removeDayName(dir, name);
+        current = current.addDays(1);
         if (const QDate now = platform::today(); now != day) {
             day = now;
-            limit = PriorDate(platform::formatDateText(day), destroyDelay);
+            limit = limitFrom(day);
         }
     }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "daynotes/DayFileName.h"
+
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -12,14 +15,16 @@ namespace daynotes {
 
 constexpr int kHourCount = 17;
 
-enum class DayFile { Notes, Hours };
-
 // Day, month and the last two digits of the year: "060398" for 6 March 1998, whatever order
 // the short date format uses. Fails with platform::ConvertError for a text that is no date.
+// The date text is parsed here, once; from there on the day travels as a date.
 QString DayFileKey(const QString& dateText);
 
-// "060398N.tav" / "060398T.tav"; the letter case is the one every operation here writes.
+// "060398N.tav" / "060398T.tav" (DayFileName::of); the letter case is the one every operation
+// here writes. The date-text forms parse the text (ConvertError), then do the same.
+QString dayFileName(const QDate& date, DayFile which, const QString& extension);
 QString dayFileName(const QString& dateText, DayFile which, const QString& extension);
+QString dayFilePath(const QString& directory, const QDate& date, DayFile which, const QString& extension);
 QString dayFilePath(
     const QString& directory, const QString& dateText, DayFile which, const QString& extension);
 
@@ -42,6 +47,8 @@ struct DayPage {
 // day file that is a link, a pipe, a device or a folder, or larger than kDayFileMaxBytes.
 // whole, when given, tells whether every byte was taken: a zero byte (a binary or UTF-16 file)
 // ends the text, and what follows it would be lost by saving the page back.
+DayPage loadDayPage(const QString& directory, const QString& extension, const QDate& date,
+    bool* whole = nullptr, FolderIndex* index = nullptr);
 DayPage loadDayPage(const QString& directory, const QString& extension, const QString& dateText,
     bool* whole = nullptr, FolderIndex* index = nullptr);
 
@@ -56,19 +63,23 @@ DayPage pageAsWritten(const DayPage& page);
 // ConvertError, FileCreateError or WriteError (a failing notes file leaves the hour file
 // unwritten); a file that would be larger than loadDayPage reads is refused before anything is
 // written.
+int saveDayPage(const QString& directory, const QString& extension, const QDate& date, const DayPage& page);
 int saveDayPage(
     const QString& directory, const QString& extension, const QString& dateText, const DayPage& page);
 
 // The days of a month whose notes or hour entries hold text: bit d is set for day d (1..31).
-// Costs one look-up per file name of the month (two per day) and a read of the files that
-// exist; only the names as the pad writes them are looked for, and only regular files are read.
-uint32_t daysWithNotes(const QString& directory, const QString& extension, int year, int month);
+// Reads the folder's index (index, else a listing made for this call) and the files of the
+// month that exist, in any letter case, as the page finds them; only regular files are read.
+uint32_t daysWithNotes(
+    const QString& directory, const QString& extension, int year, int month, FolderIndex* index = nullptr);
 
-// Deletes the files of the days from 365 days before today up to destroyDelay + 1 days before
-// today, in any letter case, with the synchronisers' conflict copies of those files (SyncFiles.h);
-// failed deletions are skipped and logged, a synchroniser's own files are never touched.
-// Nothing happens for destroyDelay 365. The leftovers of interrupted saves are settled first,
-// whatever destroyDelay: one with text newer than its file is kept beside it
+// Clears the files of the days from 365 days before today up to destroyDelay + 1 days before
+// today, in any letter case, with their conflict copies, nested ones included (DayFileName);
+// cleared files go to the desktop's trash, or are removed where there is none (logged); failures
+// are skipped and logged, a synchroniser's own files are never touched. The newest day whose
+// files hold text stands for today when it is earlier, so a clock that runs ahead never clears
+// the latest notes. Nothing happens for destroyDelay 365. The leftovers of interrupted saves are
+// settled first, whatever destroyDelay: one with text newer than its file is kept beside it
 // (platform::settleSaveLeftovers). The folder is listed once for all of it, into index when
 // given (the day document's, which its first load then uses).
 void PurgeOldNotes(

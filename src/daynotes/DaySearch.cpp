@@ -1,6 +1,5 @@
 // Search across the day files, in this order:
 //  - folding: one table for the whole basic plane, a QString path and a quick byte path
-//  - the folder's index of day files
 //  - the search itself: a quick test on the folded bytes, then the exact lines
 #include "daynotes/DaySearch.h"
 
@@ -15,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <dirent.h>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -286,41 +284,9 @@ namespace {
 
     // -- the folder's index -----------------------------------------------------------------
 
-    QString joinDirectory(const QString& directory, const QString& name)
-    {
-        if (directory.endsWith(u'/'))
-            return directory + name;
-        return directory + u'/' + name;
-    }
-
     int digit(QChar c)
     {
         return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -1;
-    }
-
-    struct NameParts {
-        int day = 0, month = 0, year = 0;
-        QChar letter; // 'N' or 'T'
-    };
-
-    // "060398N.tav" in any letter case; false for anything else, an impossible day included.
-    bool parseDayFileName(QStringView name, QStringView extension, NameParts* parts)
-    {
-        if (name.size() != 8 + extension.size() || name.at(7) != u'.'
-            || name.mid(8).compare(extension, Qt::CaseInsensitive) != 0)
-            return false;
-        parts->letter = name.at(6).toUpper();
-        if (parts->letter != u'N' && parts->letter != u'T')
-            return false;
-        int digits[6];
-        for (int k = 0; k < 6; ++k) {
-            if ((digits[k] = digit(name.at(k))) < 0)
-                return false;
-        }
-        parts->day = digits[0] * 10 + digits[1];
-        parts->month = digits[2] * 10 + digits[3];
-        parts->year = digits[4] * 10 + digits[5];
-        return parts->day >= 1 && parts->day <= 31 && parts->month >= 1 && parts->month <= 12;
     }
 
     // -- the search -------------------------------------------------------------------------
@@ -440,8 +406,7 @@ QStringList searchWords(QStringView query)
 
 bool isDayFileName(QStringView fileName, QStringView extension)
 {
-    NameParts parts;
-    return parseDayFileName(fileName, extension, &parts);
+    return DayFileName::parse(fileName.toString(), extension.toString()).kind() == DayFileName::Kind::DayFile;
 }
 
 int hourOfField(int firstHour, int field)
@@ -449,64 +414,9 @@ int hourOfField(int firstHour, int field)
     return (firstHour + field - 1) % 24;
 }
 
-DayFileIndex DayFileIndex::read(const QString& directory, const QString& extension)
-{
-    DayFileIndex index;
-    const QString folder = directory.isEmpty() ? QStringLiteral("/") : directory;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (dir == nullptr)
-        return index;
-    index.m_ok = true;
-    const QString notesSpelling = QStringLiteral("N.") + extension;
-    const QString hoursSpelling = QStringLiteral("T.") + extension;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        NameParts parts;
-        if (!parseDayFileName(name, extension, &parts))
-            continue;
-        const QChar letter = parts.letter;
-        const int key = parts.day * 10000 + parts.month * 100 + parts.year;
-        auto at = index.m_byKey.constFind(key);
-        if (at == index.m_byKey.cend()) {
-            at = index.m_byKey.insert(key, index.m_entries.size());
-            index.m_entries.append({parts.day, parts.month, parts.year, {}, {}});
-        }
-        Entry& slot = index.m_entries[*at];
-        QString& path = letter == u'N' ? slot.notesPath : slot.hoursPath;
-        const QString exact = letter == u'N' ? notesSpelling : hoursSpelling;
-        // The pad's own spelling first, as it opens that one; of the others, the first by name.
-        const QString full = joinDirectory(directory, name);
-        const bool isExact = QStringView(name).mid(6) == exact;
-        if (path.isEmpty() || isExact
-            || (!QStringView(path).endsWith(exact) && QStringView(full) < QStringView(path)))
-            path = full;
-    }
-    ::closedir(dir);
-    return index;
-}
-
-const DayFileIndex::Entry* DayFileIndex::find(const QDate& date) const
-{
-    const auto at = m_byKey.constFind(date.day() * 10000 + date.month() * 100 + date.year() % 100);
-    return at == m_byKey.cend() ? nullptr : &m_entries.at(*at);
-}
-
 QDate dateOfKey(int day, int month, int twoDigitYear, const QDate& reference)
 {
-    const int century = reference.year() - reference.year() % 100;
-    QDate best;
-    qint64 bestDistance = 0;
-    for (const int base : {century - 100, century, century + 100}) {
-        const QDate candidate(base + twoDigitYear, month, day);
-        if (!candidate.isValid() || candidate.year() < 1 || candidate.year() > 9999)
-            continue;
-        const qint64 distance = std::abs(reference.daysTo(candidate));
-        if (!best.isValid() || distance < bestDistance || (distance == bestDistance && candidate > best)) {
-            best = candidate;
-            bestDistance = distance;
-        }
-    }
-    return best;
+    return DayFileName::dateOfKey(day, month, twoDigitYear, reference);
 }
 
 SearchResult searchDays(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "daynotes/FolderIndex.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -35,29 +37,6 @@ int hourOfField(int firstHour, int field);
 
 // Whether a file name is that of a day file ("060398N.tav", any letter case).
 bool isDayFileName(QStringView fileName, QStringView extension);
-
-// The day files of a folder, from one listing of it. Names are matched as the pad matches them,
-// without regard to letter case; where one key has several spellings, the pad's own is taken.
-class DayFileIndex {
-public:
-    struct Entry {
-        int day = 0, month = 0, twoDigitYear = 0;
-        QString notesPath, hoursPath; // empty when the day has no such file
-    };
-
-    // An unreadable or missing folder gives an empty index; ok() then tells.
-    static DayFileIndex read(const QString& directory, const QString& extension);
-
-    bool ok() const { return m_ok; }
-    const QList<Entry>& entries() const { return m_entries; }
-    // The files of a date (a key serves every century, as on the pad); null when it has none.
-    const Entry* find(const QDate& date) const;
-
-private:
-    QList<Entry> m_entries;
-    QHash<int, qsizetype> m_byKey; // day * 10000 + month * 100 + year, into m_entries
-    bool m_ok = false;
-};
 
 // The date a key stands for nearest to reference: "060398" is 6 March 1998 seen from 2000, and
 // 6 March 2098 seen from 2080. Invalid (null) when no century has that day.

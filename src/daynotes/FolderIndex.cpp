@@ -1,7 +1,9 @@
 #include "daynotes/FolderIndex.h"
 
-#include "daynotes/SyncFiles.h"
 #include "platform/core/RegularFile.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace daynotes {
 
@@ -17,18 +19,63 @@ namespace {
         return key;
     }
 
-    // "060398N.tav": a day key of six digits and a letter, a dot, an extension of up to three.
-    constexpr qsizetype kKeyAndLetter = 7;
-    constexpr qsizetype kMaxExtension = 3;
+    QString joinDirectory(const QString& directory, const QString& name)
+    {
+        if (directory.endsWith(u'/'))
+            return directory + name;
+        return directory + u'/' + name;
+    }
 
 } // namespace
 
+void DayFileIndex::add(const QString& directory, const DayFileName& name)
+{
+    if (name.kind() != DayFileName::Kind::DayFile)
+        return;
+    auto at = m_byKey.constFind(name.key());
+    if (at == m_byKey.cend()) {
+        at = m_byKey.insert(name.key(), m_entries.size());
+        m_entries.append({name.day(), name.month(), name.twoDigitYear(), {}, {}});
+    }
+    Entry& slot = m_entries[*at];
+    QString& path = name.which() == DayFile::Notes ? slot.notesPath : slot.hoursPath;
+    const QString full = joinDirectory(directory, name.name());
+    // Spellings come sorted: the first stays unless the page's own comes later.
+    if (path.isEmpty() || name.isOwnSpelling())
+        path = full;
+}
+
+DayFileIndex DayFileIndex::read(const QString& directory, const QString& extension)
+{
+    FolderIndex once(FolderIndex::Notices::FromOwnerOnly);
+    return once.dayFiles(directory, extension);
+}
+
+const DayFileIndex::Entry* DayFileIndex::find(const QDate& date) const
+{
+    const auto at = m_byKey.constFind(DayFileName::keyNumberOf(date));
+    return at == m_byKey.cend() ? nullptr : &m_entries.at(*at);
+}
+
 bool FolderIndex::isKept(const QString& name)
 {
-    if (name.size() > kKeyAndLetter && name.size() <= kKeyAndLetter + 1 + kMaxExtension
-        && name.at(kKeyAndLetter) == u'.')
-        return true;
-    return platform::isSaveLeftover(name) || mayBeConflictCopy(name);
+    return DayFileName::mayConcernDays(name);
+}
+
+DayFileIndex FolderIndex::dayFiles(const QString& folder, const QString& extension)
+{
+    DayFileIndex files;
+    const QString path = folderKey(folder);
+    const QFileInfo info(path);
+    files.m_ok = info.isDir() && info.isReadable() && info.isExecutable();
+    if (!files.m_ok)
+        return files;
+    update(path);
+    for (auto it = m_byFolded.cbegin(); it != m_byFolded.cend(); ++it) {
+        for (const QString& name : it.value())
+            files.add(folder.isEmpty() ? QStringLiteral("/") : folder, DayFileName::parse(name, extension));
+    }
+    return files;
 }
 
 void FolderIndex::add(const QString& name)
@@ -105,6 +152,15 @@ bool FolderIndex::mayHoldDayFiles(const QString& folder, const QString& extensio
     return false;
 }
 
+QStringList FolderIndex::names(const QString& folder)
+{
+    update(folder);
+    QStringList names;
+    for (auto it = m_byFolded.cbegin(); it != m_byFolded.cend(); ++it)
+        names.append(it.value());
+    return names;
+}
+
 QStringList FolderIndex::saveLeftovers(const QString& folder)
 {
     update(folder);
@@ -124,7 +180,7 @@ QStringList FolderIndex::conflictCopies(const QString& folder)
     QStringList names;
     for (auto it = m_byFolded.cbegin(); it != m_byFolded.cend(); ++it) {
         for (const QString& name : it.value()) {
-            if (mayBeConflictCopy(name))
+            if (DayFileName::mayBeConflictCopy(name))
                 names.append(name);
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "daynotes/DayFileName.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -11,24 +13,15 @@
 // These functions tell those names apart; they look at names only, never at contents.
 namespace daynotes {
 
-enum class ConflictKind {
-    Syncthing, // "060398N.sync-conflict-20261213-101530-ABCDEFG.tav"
-    Nextcloud, // "060398N (conflicted copy 2026-12-13 101530).tav"
-    Dropbox, // "060398N (Laptop's conflicted copy 2026-12-13).tav"
-};
+// The tag of the copies this program made itself before each machine had its own; such copies
+// are still read as conflict copies like any other.
+inline constexpr char kOldOwnConflictTag[] = "TAVEL99";
 
-struct ConflictCopy {
-    QString fileName;
-    ConflictKind kind = ConflictKind::Syncthing;
-    // The machine or account the name carries ("ABCDEFG", "Laptop"); empty when it has none.
-    QString origin;
-    // As the name spells it, local time; midnight when the name holds only a date.
-    QDateTime madeAt;
-    bool operator==(const ConflictCopy&) const = default;
-};
-
-// The tag of the copies this program makes itself, in the shape of a synchroniser's device tag.
-inline constexpr char kOwnConflictTag[] = "TAVEL99";
+// The tag of the copies this machine makes, in the shape of a Syncthing device's short ID:
+// seven characters of its alphabet (A to Z, 2 to 7), derived from platform::machineId(). Two
+// machines that keep the typed text aside in the same second name their copies apart, so no
+// synchroniser takes one for the other.
+QString ownConflictTag();
 
 // Whether a name in the folder belongs to a synchroniser: its folder marks, databases, logs,
 // ignore lists, version stores and the temporaries it renames over the files it receives.
@@ -43,14 +36,22 @@ bool mayBeConflictCopy(const QString& fileName);
 QList<ConflictCopy> conflictCopiesAmong(const QStringList& names, const QString& dayFileName);
 
 // The same for the entries of directory, regular files only: a folder, a link or a pipe under
-// such a name is nobody's text.
+// such a name is nobody's text. A copy larger than a day file may be is listed all the same,
+// marked tooLarge, so that it can be named although it cannot be shown.
 QList<ConflictCopy> conflictCopiesIn(const QString& directory, const QString& dayFileName);
+
+class FolderIndex;
+
+// The same from the names of index, without a listing of the folder.
+QList<ConflictCopy> conflictCopiesIn(
+    FolderIndex& index, const QString& directory, const QString& dayFileName);
 
 // The name under which this program keeps text it could not save over a changed day file:
 // the way the synchronisers name theirs, so that every machine shows it as a conflict.
 QString ownConflictCopyName(const QString& dayFileName, const QDateTime& when);
 
-// ownConflictCopyName in directory, a second later for every name already taken there.
+// ownConflictCopyName in directory, a second later for every name already taken there: a name
+// in use is never given again.
 QString freeConflictCopyPath(const QString& directory, const QString& dayFileName, const QDateTime& when);
 
 } // namespace daynotes

@@ -115,7 +115,7 @@ bool TCalendarPad::hasUnsavedEdits() const
 
 QString TCalendarPad::Date() const
 {
-    return m_document->date();
+    return m_document->dateText();
 }
 
 QString TCalendarPad::ExtensionFile() const
@@ -597,9 +597,10 @@ void TCalendarPad::openDateDialog(std::optional<QPoint> globalPosition)
     auto dialog
         = std::make_unique<TPerpetualCalendarDlg>(platform::windowsPlaceThemselves() ? nullptr : window());
     dialog->Language = m_language;
-    dialog->DaysWithNotes = [directory = Directory(), extension = ExtensionFile()](int year, int month) {
-        return daynotes::daysWithNotes(directory, extension, year, month);
-    };
+    // The document's index: the grid finds a day's files as the page does, in any letter case.
+    dialog->DaysWithNotes
+        = [directory = Directory(), extension = ExtensionFile(), index = &m_document->folderIndex()](int year,
+              int month) { return daynotes::daysWithNotes(directory, extension, year, month, index); };
     dialog->DaysWithMatches = DaysWithMatches;
     // At the pointer exactly, even when that puts part of it off the screen; from a key, over
     // the middle of the pad.

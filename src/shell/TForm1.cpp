@@ -331,16 +331,15 @@ void TForm1::Autreslogiciels1Click(QObject*)
 QStringList TForm1::hourEntriesOf(const QDate& page) const
 {
     const daynotes::DayDocument* day = CP->document();
-    const QString dateText = platform::formatDateText(page);
     // The page on screen with typing not yet saved: what is typed counts.
-    if (day->date() == dateText && day->hasUnsavedEdits()) {
+    if (day->date() == page && day->hasUnsavedEdits()) {
         QStringList hours;
         for (int i = 1; i <= daynotes::kHourCount; ++i)
             hours << CP->hourField(i)->text();
         return hours;
     }
     try {
-        return daynotes::loadDayPage(day->directory(), day->extension(), dateText).hours;
+        return daynotes::loadDayPage(day->directory(), day->extension(), page).hours;
     } catch (const platform::Error& error) {
         qCWarning(platform::lcTavel).noquote() << "No reminder from an unreadable day:" << error.message();
         return {};

@@ -534,7 +534,7 @@ void TstDayDocument::neverWritesOverChangedFiles()
     if (typed) {
         QCOMPARE(copies.size(), 1);
         QVERIFY(copies.firstKey().startsWith(QStringLiteral("060398N.sync-conflict-")));
-        QVERIFY(copies.firstKey().endsWith(QStringLiteral("-TAVEL99.tav")));
+        QVERIFY(copies.firstKey().endsWith(u'-' + daynotes::ownConflictTag() + QStringLiteral(".tav")));
         QCOMPARE(copies.first(), QByteArray("tapé\r\n"));
     } else {
         QVERIFY(copies.isEmpty());

@@ -36,7 +36,10 @@ QByteArray crlfLines(int count)
 class TstDayNotes : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_home; // the desktop's trash lives here
+
 private slots:
+    void initTestCase();
     void dayFileKey_data();
     void dayFileKey();
     void unparsableDateTouchesNoFile();
@@ -56,7 +59,14 @@ private slots:
     void purgeWindow();
     void purgeReachesEverySpelling();
     void purgeLogsWhatItCannotDelete();
+    void purgeUnderAWrongClock_data();
+    void purgeUnderAWrongClock();
 };
+
+void TstDayNotes::initTestCase()
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
+}
 
 void TstDayNotes::dayFileKey_data()
 {
@@ -496,6 +506,66 @@ void TstDayNotes::purgeLogsWhatItCannotDelete()
     QCOMPARE(
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {"020499N.tav"});
     QVERIFY(QFileInfo::exists(dir.filePath("020499N.tav/inside")));
+}
+
+void TstDayNotes::purgeUnderAWrongClock_data()
+{
+    QTest::addColumn<QDate>("clock"); // what this machine's clock says
+    QTest::addColumn<QDate>("written"); // when the day files were last written, by their times
+    QTest::addColumn<bool>("planned"); // a note planned for 1 December 2000 besides
+    QTest::addColumn<QStringList>("cleared");
+
+    // Notes of 1 April 2000 (the real today), 15 and 1 March 2000 and 2 April 1999; a page of
+    // 5 May 2000 visited and left empty. 30 days kept.
+    const QDate realToday(2000, 4, 1);
+    QTest::newRow("clocks agree") << realToday << realToday << false
+                                  << QStringList {"010300N.tav", "020499N.tav"};
+    // 2 April 1999 is more than a year back by then, and stays in any case.
+    QTest::newRow("35 days ahead") << QDate(2000, 5, 6) << realToday << false << QStringList {"010300N.tav"};
+    QTest::newRow("35 days ahead, a note planned")
+        << QDate(2000, 5, 6) << realToday << true << QStringList {"010300N.tav"};
+    QTest::newRow("a year ahead") << QDate(2001, 4, 1) << realToday << false << QStringList();
+    QTest::newRow("10 days behind") << QDate(2000, 3, 22) << realToday << false
+                                    << QStringList {"020499N.tav"};
+}
+
+void TstDayNotes::purgeUnderAWrongClock()
+{
+    QFETCH(QDate, clock);
+    QFETCH(QDate, written);
+    QFETCH(bool, planned);
+    QFETCH(QStringList, cleared);
+    const ScopedRegional regional;
+    const ScopedClock fixed(QDateTime(clock, QTime(9, 0)));
+    QTemporaryDir dir;
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    QStringList names {"010400N.tav", "150300N.tav", "010300N.tav", "020499N.tav"};
+    if (planned)
+        names.append("011200N.tav");
+    for (const QString& name : std::as_const(names))
+        writeBytes(dir.filePath(name), "n\r\n");
+    writeBytes(dir.filePath("050500N.tav"), "");
+    writeBytes(dir.filePath("050500T.tav"), crlfLines(daynotes::kHourCount));
+    names << "050500N.tav"
+          << "050500T.tav";
+    for (const QString& name : std::as_const(names)) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(written, QTime(8, 0)), QFileDevice::FileModificationTime));
+    }
+
+    daynotes::PurgeOldNotes(dir.path(), "tav", 30);
+
+    QStringList left = names;
+    for (const QString& name : std::as_const(cleared))
+        left.removeAll(name);
+    left.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), left);
+    // What was cleared can be taken back from the desktop's trash.
+    QStringList trashed = QDir(home.filePath("Trash/files")).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(trashed, cleared);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
 }
 
 QTEST_GUILESS_MAIN(TstDayNotes)

@@ -53,6 +53,11 @@ void TstDaysWithNotes::monthLookUp_data()
     QTest::newRow("other months and other extensions stay out")
         << FileMap {{"060498N.tav", "avril"}, {"060397N.tav", "1997"}, {"060398N.txt", "ext"}} << 1998 << 3
         << uint(0);
+    QTest::newRow("other letter case, as the page finds it") << FileMap {{"060398n.TAV", "dentiste"},
+        {"070398t.Tav", "\r\nréunion\r\n"}} << 1998 << 3 << uint(days({6, 7}));
+    // The page reads the spelling it writes when there is one: an empty page is no notes.
+    QTest::newRow("own spelling first, as the page reads it")
+        << FileMap {{"060398N.tav", ""}, {"060398n.tav", "autre"}} << 1998 << 3 << uint(0);
     QTest::newRow("leap day") << FileMap {{"290200N.tav", "bissextile"}} << 2000 << 2 << uint(days({29}));
     QTest::newRow("day 29 of a short February does not exist")
         << FileMap {{"290299N.tav", "jamais"}, {"280299T.tav", "x"}} << 1999 << 2 << uint(days({28}));

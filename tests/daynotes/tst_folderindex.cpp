@@ -25,13 +25,21 @@ Q_DECLARE_METATYPE(FolderIndex::Notices)
 class TstFolderIndex : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_home; // the desktop's trash, where the purge puts what it clears
+
 private slots:
+    void initTestCase();
     void followsOtherLetterCase_data();
     void followsOtherLetterCase();
     void exactNameNeverLists();
     void documentTurnsListOnce();
     void purgeAndFirstLoadShareOneListing();
 };
+
+void TstFolderIndex::initTestCase()
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
+}
 
 void TstFolderIndex::followsOtherLetterCase_data()
 {

@@ -1,5 +1,7 @@
 #include "daynotes/DayNoteFiles.h"
+#include "daynotes/FolderIndex.h"
 #include "daynotes/SyncFiles.h"
+#include "platform/core/MachineId.h"
 
 #include "TestFiles.h"
 #include "TestSupport.h"
@@ -35,7 +37,10 @@ QStringList entries(const QString& path)
 class TstSyncFiles : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_home;
+
 private slots:
+    void initTestCase();
     void conflictNames_data();
     void conflictNames();
     void folderListsRegularCopiesOldestFirst();
@@ -44,9 +49,19 @@ private slots:
     void ownCopyIsReadBackAsOne_data();
     void ownCopyIsReadBackAsOne();
     void ownCopyTakesNoNameInUse();
+    void machinesTagTheirCopiesApart_data();
+    void machinesTagTheirCopiesApart();
+    void tooLargeCopiesAreListed();
     void purgeWithConflictCopies_data();
     void purgeWithConflictCopies();
 };
+
+void TstSyncFiles::initTestCase()
+{
+    // The purge's trash, and this machine as the tests know it.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
+    platform::setMachineIdForTesting("4c2b6f0e8a1d4e7f9b3c5a6d7e8f9012");
+}
 
 void TstSyncFiles::conflictNames_data()
 {
@@ -186,11 +201,11 @@ void TstSyncFiles::ownCopyIsReadBackAsOne_data()
     QTest::addColumn<QString>("dayFile");
     QTest::addColumn<QString>("copy");
     QTest::newRow("notes") << "060398N.tav"
-                           << "060398N.sync-conflict-20261213-101530-TAVEL99.tav";
+                           << "060398N.sync-conflict-20261213-101530-SWGX4TE.tav";
     QTest::newRow("hour entries, one-letter extension") << "311200T.t"
-                                                        << "311200T.sync-conflict-20261213-101530-TAVEL99.t";
+                                                        << "311200T.sync-conflict-20261213-101530-SWGX4TE.t";
     QTest::newRow("empty extension") << "010101N."
-                                     << "010101N.sync-conflict-20261213-101530-TAVEL99.";
+                                     << "010101N.sync-conflict-20261213-101530-SWGX4TE.";
 }
 
 void TstSyncFiles::ownCopyIsReadBackAsOne()
@@ -201,7 +216,7 @@ void TstSyncFiles::ownCopyIsReadBackAsOne()
     QCOMPARE(daynotes::ownConflictCopyName(dayFile, when), copy);
     const QList<ConflictCopy> found = daynotes::conflictCopiesAmong({copy}, dayFile);
     QCOMPARE(found.size(), 1);
-    QCOMPARE(found[0].origin, QStringLiteral("TAVEL99"));
+    QCOMPARE(found[0].origin, QStringLiteral("SWGX4TE"));
     QCOMPARE(found[0].madeAt, when);
 }
 
@@ -211,12 +226,66 @@ void TstSyncFiles::ownCopyTakesNoNameInUse()
     const QString day = QStringLiteral("060398N.tav");
     const QDateTime when = at(2026, 12, 31, 23, 59, 59);
     QCOMPARE(daynotes::freeConflictCopyPath(dir.path(), day, when),
-        dir.filePath("060398N.sync-conflict-20261231-235959-TAVEL99.tav"));
+        dir.filePath("060398N.sync-conflict-20261231-235959-SWGX4TE.tav"));
     // Taken by a file, then by a folder: the name moves on a second each, across the year's end.
-    writeBytes(dir.filePath("060398N.sync-conflict-20261231-235959-TAVEL99.tav"), "x");
-    QVERIFY(QDir(dir.path()).mkdir("060398N.sync-conflict-20270101-000000-TAVEL99.tav"));
+    writeBytes(dir.filePath("060398N.sync-conflict-20261231-235959-SWGX4TE.tav"), "x");
+    QVERIFY(QDir(dir.path()).mkdir("060398N.sync-conflict-20270101-000000-SWGX4TE.tav"));
     QCOMPARE(daynotes::freeConflictCopyPath(dir.path() + "/", day, when),
-        dir.filePath("060398N.sync-conflict-20270101-000001-TAVEL99.tav"));
+        dir.filePath("060398N.sync-conflict-20270101-000001-SWGX4TE.tav"));
+}
+
+void TstSyncFiles::machinesTagTheirCopiesApart_data()
+{
+    QTest::addColumn<QByteArray>("machine");
+    QTest::addColumn<QString>("tag");
+    // Seven characters of Syncthing's device alphabet, from a digest of the machine's id.
+    QTest::newRow("machine A") << QByteArray("4c2b6f0e8a1d4e7f9b3c5a6d7e8f9012") << "SWGX4TE";
+    QTest::newRow("machine B") << QByteArray("9f1e2d3c4b5a69788796a5b4c3d2e1f0") << "TVDKXPF";
+    QTest::newRow("host name only") << QByteArray("laptop") << "WUS3HDW";
+}
+
+void TstSyncFiles::machinesTagTheirCopiesApart()
+{
+    QFETCH(QByteArray, machine);
+    QFETCH(QString, tag);
+    const QDateTime when = at(2026, 12, 13, 12, 18);
+    const QString day = QStringLiteral("131226N.tav");
+    platform::setMachineIdForTesting(machine);
+    const QString mine = daynotes::ownConflictCopyName(day, when);
+    platform::setMachineIdForTesting("4c2b6f0e8a1d4e7f9b3c5a6d7e8f9012");
+    QCOMPARE(mine, "131226N.sync-conflict-20261213-121800-" + tag + ".tav");
+
+    // Both machines keep their typing aside in the same second, and the synchroniser brings
+    // the two copies together: both stay, both are listed, beside an old copy of the fixed tag.
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(mine), "mine\r\n");
+    writeBytes(dir.filePath(daynotes::ownConflictCopyName(day, when)), "theirs\r\n");
+    writeBytes(dir.filePath("131226N.sync-conflict-20261213-121800-TAVEL99.tav"), "old\r\n");
+    QStringList origins;
+    for (const ConflictCopy& copy : daynotes::conflictCopiesIn(dir.path(), day))
+        origins.append(copy.origin);
+    origins.sort();
+    QStringList expected {tag, "SWGX4TE", "TAVEL99"};
+    expected.removeDuplicates();
+    expected.sort();
+    QCOMPARE(origins, expected);
+}
+
+void TstSyncFiles::tooLargeCopiesAreListed()
+{
+    QTemporaryDir dir;
+    const QString day = QStringLiteral("131226N.tav");
+    const QString large = QStringLiteral("131226N.sync-conflict-20261213-121800-ABCDEFG.tav");
+    const QString nested = QStringLiteral(
+        "131226N (conflicted copy 2026-12-13 121800) (conflicted copy 2026-12-13 121900).tav");
+    writeBytes(dir.filePath(large), QByteArray(1200 * 1000, 'x'));
+    writeBytes(dir.filePath(nested), "small\r\n");
+    const QList<ConflictCopy> copies = daynotes::conflictCopiesIn(dir.path(), day);
+    QCOMPARE(copies.size(), 2);
+    for (const ConflictCopy& copy : copies)
+        QCOMPARE(copy.tooLarge, copy.fileName == large);
+    daynotes::FolderIndex index(daynotes::FolderIndex::Notices::FromOwnerOnly);
+    QCOMPARE(daynotes::conflictCopiesIn(index, dir.path(), day), copies);
 }
 
 void TstSyncFiles::purgeWithConflictCopies_data()
