@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaMethod>
 
 namespace daynotes {
 
@@ -58,21 +57,21 @@ DayPage takeIn(const DayPage& page, const QList<OtherVersion>& others)
     return merged;
 }
 
+EventLoopPause::EventLoopPause(int intervalMs)
+{
+    m_timer.setObjectName(QStringLiteral("typingPause"));
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(intervalMs);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        if (ended)
+            ended();
+    });
+}
+
 DayDocument::DayDocument(QObject* parent)
     : QObject(parent)
 {
-    m_pause.setObjectName(QStringLiteral("typingPause"));
-    m_pause.setSingleShot(true);
-    m_pause.setInterval(kPauseMs);
-    connect(&m_pause, &QTimer::timeout, this, [this] {
-        // Whatever raised a box of the view's has saved or reported; try again once it is gone
-        // rather than stack a second box on it.
-        if (m_busy && m_busy()) {
-            m_pause.start();
-            return;
-        }
-        saveEdits();
-    });
+    setPauseTimer(std::make_unique<EventLoopPause>(kPauseMs));
 
     // Every change in the folder starts the wait again: a synchroniser's burst of temporaries
     // and renames is looked at once, when it is over.
@@ -82,6 +81,30 @@ DayDocument::DayDocument(QObject* parent)
     connect(&m_watch, &QFileSystemWatcher::directoryChanged, this, settle);
     connect(&m_watch, &QFileSystemWatcher::fileChanged, this, settle);
     connect(&m_watch, &QFileSystemWatcher::directoryChanged, this, [this] { m_index.folderChanged(); });
+}
+
+DayDocument::~DayDocument()
+{
+    m_pause->ended = nullptr;
+}
+
+void DayDocument::setPauseTimer(std::unique_ptr<PauseTimer> pause)
+{
+    const bool running = m_pause && m_pause->isActive();
+    if (m_pause)
+        m_pause->ended = nullptr;
+    m_pause = std::move(pause);
+    m_pause->ended = [this] {
+        // Whatever raised a box of the view's has saved or reported; try again once it is gone
+        // rather than stack a second box on it.
+        if (m_busy && m_busy()) {
+            m_pause->start();
+            return;
+        }
+        typingPaused();
+    };
+    if (running)
+        m_pause->start();
 }
 
 DayPage DayDocument::workingCopy() const
@@ -107,21 +130,50 @@ void DayDocument::load()
 
 void DayDocument::save()
 {
+    settle(Stay::PageGoes);
+}
+
+void DayDocument::settle(Stay stay)
+{
     // Nothing here came whole from the day's files: writing it would replace what they hold.
     if (m_readOnly)
+        return;
+    // A question already asked waits for its answer while the page stays.
+    if (m_asking && stay == Stay::PageStays)
         return;
     DayPage disk;
     bool readable = true;
     bool whole = true;
     if (diskDiffers(disk, readable, whole)) {
-        // Someone else wrote the day since it was loaded: their text is not overwritten. What
-        // was typed meanwhile is kept beside it; a failure to keep it keeps the page as it is.
-        if (m_unsaved)
-            keepTypedAside();
-        takeDisk(readable, disk, whole);
+        resolveConflict(stay, readable, disk, whole);
         return;
     }
     write(workingCopy());
+    setAsking(false);
+}
+
+void DayDocument::resolveConflict(Stay stay, bool readable, const DayPage& disk, bool whole)
+{
+    // Someone else wrote the day since it was loaded: their text is never written over.
+    if (!m_unsaved) {
+        takeDisk(readable, disk, whole);
+        return;
+    }
+    if (stay == Stay::PageGoes) {
+        // Nobody is left to ask: what was typed is kept beside the day; a failure to keep it
+        // keeps the page as it is.
+        keepTypedAside();
+        takeDisk(readable, disk, whole);
+        return;
+    }
+    setAsking(true);
+    if (m_policy == ConflictPolicy::Ask) {
+        emit diskChangedWhileTyped();
+        return;
+    }
+    // What is on screen stays, as it does when the question is escaped, and the files' version
+    // is kept beside it.
+    answer(Choice::KeepTyped);
 }
 
 void DayDocument::write(const DayPage& page)
@@ -191,7 +243,7 @@ void DayDocument::stored(const DayPage& page)
     m_unsaved = false;
     // The files hold the page again: a later failure is news.
     m_failureShown = false;
-    m_pause.stop();
+    m_pause->stop();
     m_present = presentFiles();
     watchDay();
     refreshOtherVersions();
@@ -253,7 +305,7 @@ void DayDocument::noteTyping()
 {
     // Each key restarts the pause, so fast typing saves nothing until it stops.
     m_unsaved = true;
-    m_pause.start();
+    m_pause->start();
     // A key after a take-in builds on it: undoing it now would take the key away too.
     if (m_beforeTakeIn) {
         m_beforeTakeIn.reset();
@@ -261,23 +313,13 @@ void DayDocument::noteTyping()
     }
 }
 
-bool DayDocument::saveEdits()
+bool DayDocument::typingPaused()
 {
-    m_pause.stop();
-    if (!m_unsaved || m_asking)
-        return !m_unsaved;
-    if (m_readOnly)
-        return false;
-    DayPage disk;
-    bool readable = true;
-    bool whole = true;
-    if (diskDiffers(disk, readable, whole)) {
-        ask();
-        return !m_unsaved;
-    }
-    try {
-        write(workingCopy());
+    m_pause->stop();
+    if (!m_unsaved)
         return true;
+    try {
+        settle(Stay::PageStays);
     } catch (const platform::Error& error) {
         // Set before telling: showing it may take the activation, which saves again.
         if (!m_failureShown) {
@@ -285,15 +327,60 @@ bool DayDocument::saveEdits()
             emit saveFailed(error.message());
         }
     }
-    return false;
+    return !m_unsaved;
+}
+
+void DayDocument::focusLeft()
+{
+    if (m_asking)
+        return;
+    leavingPage();
+}
+
+void DayDocument::leavingPage()
+{
+    try {
+        save();
+    } catch (const platform::Error& error) {
+        if (m_unsaved) {
+            // The caller reports it, or asks with it: one failure, one box.
+            m_failureShown = true;
+            throw;
+        }
+        qCWarning(platform::lcTavel).noquote() << "Nothing typed, so nothing lost:" << error.message();
+    }
+}
+
+bool DayDocument::endingAbruptly(const QString& occasion)
+{
+    // Unchanged editors are already on disk, and before the first load they are empty: saving
+    // them then would wipe the day's notes. A question left unanswered, or files changed
+    // meanwhile, keep the typed page beside the day as a conflict copy, shown at the next start.
+    if (!m_unsaved)
+        return true;
+    try {
+        save();
+    } catch (const platform::Error& error) {
+        qCWarning(platform::lcTavel).noquote().nospace()
+            << occasion << ": the day is not saved: " << error.message();
+    }
+    return !m_unsaved;
+}
+
+QStringList DayDocument::hourEntriesOf(const QString& dateText) const
+{
+    // The page on screen with typing not yet saved: what is typed counts.
+    if (dateText == m_date && m_unsaved)
+        return workingCopy().hours;
+    return loadDayPage(m_directory, m_extension, dateText, nullptr, &m_index).hours;
 }
 
 void DayDocument::followDisk()
 {
     watchDay();
     refreshOtherVersions();
-    // A hidden view loads its day when shown; a question must wait for the one already asked.
-    if ((m_shown && !m_shown()) || m_asking)
+    // A question must wait for the one already asked.
+    if (m_asking)
         return;
     DayPage disk;
     bool readable = true;
@@ -311,11 +398,7 @@ void DayDocument::followDisk()
         return;
     }
     m_graceUsed = false;
-    if (!m_unsaved) {
-        takeDisk(readable, disk, whole);
-        return;
-    }
-    ask();
+    resolveConflict(Stay::PageStays, readable, disk, whole);
 }
 
 void DayDocument::setAsking(bool asking)
@@ -324,18 +407,6 @@ void DayDocument::setAsking(bool asking)
         return;
     m_asking = asking;
     emit stateChanged();
-}
-
-void DayDocument::ask()
-{
-    setAsking(true);
-    // Nobody to ask: what is on screen stays, as it does when the question is escaped, and the
-    // files' version is kept beside it.
-    if (!isSignalConnected(QMetaMethod::fromSignal(&DayDocument::diskChangedWhileTyped))) {
-        answer(Choice::KeepTyped);
-        return;
-    }
-    emit diskChangedWhileTyped();
 }
 
 void DayDocument::answer(Choice choice)
@@ -404,7 +475,7 @@ void DayDocument::keepTypedAside()
         qCInfo(platform::lcTavel).noquote() << "Typed text kept beside the changed day as" << path;
     }
     m_unsaved = false;
-    m_pause.stop();
+    m_pause->stop();
 }
 
 void DayDocument::refreshOtherVersions()

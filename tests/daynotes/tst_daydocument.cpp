@@ -2,6 +2,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/RegularFile.h"
 
+#include "ManualPause.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
 
@@ -19,8 +20,6 @@ using daynotes::DayPage;
 
 namespace {
 
-constexpr int kShortPauseMs = 300;
-
 DayPage page(const QStringList& notes, const QString& firstHour = QString())
 {
     QStringList hours(daynotes::kHourCount);
@@ -37,15 +36,18 @@ struct Fixture {
     DayPage screen = page({});
     QStringList failures;
     bool busy = false;
+    ManualPause* pause = nullptr;
 
     Fixture()
     {
+        auto manual = std::make_unique<ManualPause>();
+        pause = manual.get();
+        document.setPauseTimer(std::move(manual));
         document.setDirectory(dir.path());
         document.setExtension(QStringLiteral("tav"));
         document.setDate(QStringLiteral("06/03/1998"));
         document.setWorkingCopy([this] { return screen; });
         document.setBusyCheck([this] { return busy; });
-        document.pauseTimer()->setInterval(kShortPauseMs);
         QObject::connect(&document, &DayDocument::pageReplaced, [this](const DayPage& p) { screen = p; });
         QObject::connect(
             &document, &DayDocument::saveFailed, [this](const QString& message) { failures << message; });
@@ -113,15 +115,22 @@ private slots:
 
 void TstDayDocument::pauseConstant()
 {
-    DayDocument document;
     QCOMPARE(DayDocument::kPauseMs, 2000);
-    QCOMPARE(document.pauseTimer()->interval(), 2000);
-    QVERIFY(document.pauseTimer()->isSingleShot());
+    // The document's own pause: one end per start, on the event loop's clock.
+    daynotes::EventLoopPause pause(1);
+    int ends = 0;
+    pause.ended = [&] { ++ends; };
+    QVERIFY(!pause.isActive());
+    pause.start();
+    QVERIFY(pause.isActive());
+    QTRY_COMPARE(ends, 1);
+    QVERIFY(!pause.isActive());
+    QCOMPARE(daynotes::EventLoopPause(DayDocument::kPauseMs).interval(), 2000);
 }
 
 void TstDayDocument::autosave_data()
 {
-    QTest::addColumn<int>("keys"); // changes reported, closer together than the pause
+    QTest::addColumn<int>("keys"); // changes reported before the pause ends
     QTest::addColumn<bool>("busy"); // something of the view's is up while the pause ends
     QTest::newRow("keys stop: one save") << 5 << false;
     QTest::newRow("nothing typed: nothing written") << 0 << false;
@@ -134,36 +143,38 @@ void TstDayDocument::autosave()
     QFETCH(bool, busy);
     Fixture f;
     f.busy = busy;
-    QSignalSpy pauses(f.document.pauseTimer(), &QTimer::timeout);
     QString text;
     for (int key = 0; key < keys; ++key) {
         text += QChar(u'a' + key);
         f.type({text});
-        QTest::qWait(kShortPauseMs / 8);
+        // Each key starts the pause again; nothing is written while they come.
+        QVERIFY(f.pause->isActive());
+        QCOMPARE(f.pause->starts, key + 1);
         QCOMPARE(f.notes(), QByteArray("<missing>"));
     }
     QVERIFY(f.document.hasUnsavedEdits() == (keys > 0));
     if (keys == 0) {
-        QTest::qWait(2 * kShortPauseMs);
+        QVERIFY(!f.pause->end());
         QCOMPARE(f.notes(), QByteArray("<missing>"));
-        QCOMPARE(pauses.count(), 0);
         return;
     }
     if (busy) {
-        QTRY_VERIFY(pauses.count() >= 2);
+        // The pause ends while the box is up: it starts again, and nothing is written.
+        QVERIFY(f.pause->end());
+        QVERIFY(f.pause->isActive());
         QCOMPARE(f.notes(), QByteArray("<missing>"));
         f.busy = false;
     }
-    QTRY_COMPARE(f.notes(), text.toUtf8() + "\r\n");
+    QVERIFY(f.pause->end());
+    QCOMPARE(f.notes(), text.toUtf8() + "\r\n");
     QCOMPARE(readBytes(f.path("060398T.tav")).size(), 34);
     QVERIFY(!f.document.hasUnsavedEdits());
     QCOMPARE(f.document.storedCopy(), f.screen);
     QVERIFY(f.document.diskHoldsStoredCopy());
-    // Nothing typed since: the files stay as they are.
-    const int saves = pauses.count();
+    // Nothing typed since: no pause runs, and the files stay as they are.
     QVERIFY(QFile::remove(f.path("060398N.tav")));
-    QTest::qWait(2 * kShortPauseMs);
-    QCOMPARE(pauses.count(), saves);
+    QVERIFY(!f.pause->end());
+    QVERIFY(f.document.windowDeactivated());
     QVERIFY(!QFile::exists(f.path("060398N.tav")));
     QVERIFY(f.failures.isEmpty());
 }
@@ -226,11 +237,11 @@ void TstDayDocument::conflict()
     QFETCH(QStringList, shown);
     QFETCH(QByteArray, notes);
     Fixture f;
-    f.document.pauseTimer()->setInterval(60000);
     writeBytes(f.path("060398N.tav"), "avant\r\n");
     f.document.load();
     int asked = 0;
     if (answer != u"nobody") {
+        f.document.setConflictPolicy(DayDocument::ConflictPolicy::Ask);
         QObject::connect(&f.document, &DayDocument::diskChangedWhileTyped, [&] {
             ++asked;
             if (answer == u"keep")
@@ -248,7 +259,7 @@ void TstDayDocument::conflict()
         QTRY_COMPARE(asked, 1);
     if (answer == u"later") {
         QVERIFY(f.document.isAsking());
-        QVERIFY(f.document.saveEdits() == false);
+        QVERIFY(f.document.typingPaused() == false);
         QCOMPARE(f.notes(), QByteArray("d'ailleurs\r\n"));
         f.document.answer(DayDocument::Choice::KeepTyped);
     }
@@ -275,31 +286,38 @@ void TstDayDocument::failedSaveToldOnceAndRetried()
     // A folder under the notes file's name: the save fails, for root too.
     QVERIFY(QDir(f.dir.path()).mkdir("060398N.tav"));
     f.type({"a"});
-    QTRY_COMPARE(f.failures.size(), 1);
+    QVERIFY(f.pause->end());
+    QCOMPARE(f.failures.size(), 1);
     QVERIFY(f.failures.first().startsWith(QStringLiteral("Ne peut créer le fichier ")));
     QVERIFY(f.document.hasUnsavedEdits());
 
     // Each later pause tries again without telling again.
     for (const char* more : {"ab", "abc"}) {
         f.type({QString::fromLatin1(more)});
-        QTRY_VERIFY(!f.document.pauseTimer()->isActive());
+        QVERIFY(f.pause->end());
     }
     QCOMPARE(f.failures.size(), 1);
 
     // Once the way is clear the next pause saves; a failure after that is news again.
     QVERIFY(QDir(f.dir.path()).rmdir("060398N.tav"));
     f.type({"abcd"});
-    QTRY_COMPARE(f.notes(), QByteArray("abcd\r\n"));
+    QVERIFY(f.pause->end());
+    QCOMPARE(f.notes(), QByteArray("abcd\r\n"));
     QVERIFY(!f.document.hasUnsavedEdits());
     QVERIFY(QFile::remove(f.path("060398N.tav")));
     QVERIFY(QDir(f.dir.path()).mkdir("060398N.tav"));
     f.type({"abcde"});
-    QTRY_COMPARE(f.failures.size(), 2);
+    QVERIFY(f.pause->end());
+    QCOMPARE(f.failures.size(), 2);
 
-    // A caller that told the same failure itself keeps the pauses quiet.
-    f.document.failureReported();
+    // Leaving the page throws the failure to its caller, who tells it: the pauses stay quiet.
+    QVERIFY(QDir(f.dir.path()).rmdir("060398N.tav"));
+    QVERIFY(f.document.typingPaused());
+    QVERIFY(QFile::remove(f.path("060398N.tav")));
+    QVERIFY(QDir(f.dir.path()).mkdir("060398N.tav"));
     f.type({"abcdef"});
-    QTRY_VERIFY(!f.document.pauseTimer()->isActive());
+    QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, f.document.leavingPage());
+    QVERIFY(f.pause->end());
     QCOMPARE(f.failures.size(), 2);
 }
 
@@ -698,8 +716,8 @@ void TstDayDocument::otherVersions()
         QCOMPARE(f.screen.notes, (QStringList {"ici", daynotes::kTakenInSeparator, "là-bas"}));
         QVERIFY(f.document.hasUnsavedEdits());
         QVERIFY(f.document.canUndoTakeIn());
-        // Not saved by itself: it can be undone until the next save.
-        QTest::qWait(2 * kShortPauseMs);
+        // Not saved by itself: no pause runs, and it can be undone until the next save.
+        QVERIFY(!f.pause->end());
         QCOMPARE(f.notes(), QByteArray("ici\r\n"));
         if (action == u"undo") {
             f.document.undoTakeIn();
