@@ -332,15 +332,18 @@ bool DayDocument::typingPaused()
 
 void DayDocument::focusLeft()
 {
-    if (m_asking)
-        return;
-    leavingPage();
+    leave(Stay::PageStays);
 }
 
 void DayDocument::leavingPage()
 {
+    leave(Stay::PageGoes);
+}
+
+void DayDocument::leave(Stay stay)
+{
     try {
-        save();
+        settle(stay);
     } catch (const platform::Error& error) {
         if (m_unsaved) {
             // The caller reports it, or asks with it: one failure, one box.

@@ -142,8 +142,8 @@ public:
     // once by saveFailed until a save succeeds. Whether the files now hold the page.
     bool typingPaused();
     bool windowDeactivated() { return typingPaused(); }
-    // The focus left the page's editors; the page stays. Like leavingPage, but a question
-    // already asked keeps waiting.
+    // The focus left the page's editors: saved as leavingPage saves, but the page stays, so a
+    // change of the files under typing is a page-staying one (a question already asked waits).
     void focusLeft();
     // The page is left for another day, or the window closes: the page is saved even untouched
     // (a first visit makes the day's files). A failure with nothing typed loses nothing and is
@@ -199,6 +199,7 @@ private:
     void stored(const DayPage& page);
     enum class Stay { PageStays, PageGoes };
     void settle(Stay stay);
+    void leave(Stay stay);
     void resolveConflict(Stay stay, bool readable, const DayPage& disk, bool whole);
     bool endingAbruptly(const QString& occasion);
     void keepTypedAside();

@@ -94,6 +94,9 @@ private slots:
     void followsFilesChangedOutside();
     void conflict_data();
     void conflict();
+    void oneRuleForEveryOccasion_data();
+    void oneRuleForEveryOccasion();
+    void hourEntriesForReminders();
     void failedSaveToldOnceAndRetried();
     void failedLoad_data();
     void failedLoad();
@@ -278,6 +281,125 @@ void TstDayDocument::conflict()
         QTRY_COMPARE(f.document.otherVersions().size(), 1);
     }
     QVERIFY(f.failures.isEmpty());
+}
+
+void TstDayDocument::oneRuleForEveryOccasion_data()
+{
+    // What happened; whether something was typed; what another program left in the notes file
+    // meanwhile ("" for nothing); whether the document may ask; whether a question was already
+    // asked by the pause.
+    QTest::addColumn<QString>("occasion");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QByteArray>("outside");
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<bool>("askedBefore");
+    // What follows: the notes file, the page, the conflict copies, a question waiting.
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QList<QByteArray>>("copies");
+    QTest::addColumn<bool>("asking");
+    const QByteArray other = "d'ailleurs\r\n";
+    const QByteArray typed = "tapé\r\n";
+    const QStringList theirs {"d'ailleurs"};
+    const QStringList mine {"tapé"};
+    const QList<QByteArray> none;
+    // The page stays: the owner's policy decides.
+    for (const char* occasion : {"pause", "deactivated"}) {
+        QTest::addRow("%s, files changed, may ask: asks", occasion)
+            << occasion << true << other << true << false << other << mine << none << true;
+        QTest::addRow("%s, files changed, nobody asks: both kept, mine on the page", occasion)
+            << occasion << true << other << false << false << typed << mine << QList<QByteArray> {other}
+            << false;
+    }
+    QTest::newRow("focus left, files changed: asks")
+        << "focus" << true << other << true << false << other << mine << none << true;
+    QTest::newRow("focus left, question waiting: it keeps waiting")
+        << "focus" << true << other << true << true << other << mine << none << true;
+    // The page goes: the files' text stays the day, the typing goes beside it.
+    for (const char* occasion : {"leave", "close", "signal", "display"}) {
+        QTest::addRow("%s, files changed: both kept, theirs on the page", occasion)
+            << occasion << true << other << true << false << other << theirs << QList<QByteArray> {typed}
+            << false;
+        QTest::addRow("%s, question waiting: both kept, theirs on the page", occasion)
+            << occasion << true << other << true << true << other << theirs << QList<QByteArray> {typed}
+            << false;
+        QTest::addRow("%s, files unchanged: saved", occasion)
+            << occasion << true << QByteArray() << true << false << typed << mine << none << false;
+    }
+    // Nothing typed: only leaving makes a first visit's files; a signal writes nothing.
+    QTest::newRow("leave, nothing typed: the day's files made")
+        << "leave" << false << QByteArray() << true << false << QByteArray("") << QStringList() << none
+        << false;
+    QTest::newRow("signal, nothing typed: nothing written")
+        << "signal" << false << QByteArray() << true << false << QByteArray("<missing>") << QStringList()
+        << none << false;
+    QTest::newRow("pause, nothing typed, files changed: nothing written")
+        << "pause" << false << other << true << false << other << QStringList() << none << false;
+}
+
+void TstDayDocument::oneRuleForEveryOccasion()
+{
+    QFETCH(QString, occasion);
+    QFETCH(bool, typed);
+    QFETCH(QByteArray, outside);
+    QFETCH(bool, ask);
+    QFETCH(bool, askedBefore);
+    QFETCH(QByteArray, notes);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<QByteArray>, copies);
+    QFETCH(bool, asking);
+    Fixture f;
+    f.document.setConflictPolicy(
+        ask ? DayDocument::ConflictPolicy::Ask : DayDocument::ConflictPolicy::KeepBoth);
+    int asked = 0;
+    QObject::connect(&f.document, &DayDocument::diskChangedWhileTyped, [&] { ++asked; });
+    f.document.load();
+    if (typed)
+        f.type({QStringLiteral("tapé")});
+    if (!outside.isEmpty())
+        writeBytes(f.path("060398N.tav"), outside);
+    if (askedBefore) {
+        QVERIFY(!f.document.typingPaused());
+        QVERIFY(f.document.isAsking());
+    }
+    if (occasion == u"pause")
+        f.pause->end();
+    else if (occasion == u"deactivated")
+        f.document.windowDeactivated();
+    else if (occasion == u"focus")
+        f.document.focusLeft();
+    else if (occasion == u"leave")
+        f.document.leavingPage();
+    else if (occasion == u"close")
+        f.document.closing();
+    else if (occasion == u"signal")
+        QVERIFY(f.document.signalReceived());
+    else if (occasion == u"display")
+        QVERIFY(f.document.displayGone());
+    QCOMPARE(f.notes(), notes);
+    QCOMPARE(f.screen.notes, shown);
+    QCOMPARE(f.copies().values(), copies);
+    QCOMPARE(f.document.isAsking(), asking);
+    QCOMPARE(asked, int(asking || askedBefore));
+    QCOMPARE(f.document.hasUnsavedEdits(), asking);
+    QVERIFY(f.failures.isEmpty());
+}
+
+void TstDayDocument::hourEntriesForReminders()
+{
+    // The reminders read the page's typing for the day on it, the files for any other day.
+    Fixture f;
+    writeBytes(f.path("060398T.tav"), "huit\r\n");
+    writeBytes(f.path("070398t.tav"), "demain\r\n");
+    f.document.load();
+    QCOMPARE(f.document.hourEntriesOf(QStringLiteral("06/03/1998")).value(0), QStringLiteral("huit"));
+    f.screen = page({}, QStringLiteral("neuf"));
+    f.document.noteTyping();
+    QCOMPARE(f.document.hourEntriesOf(QStringLiteral("06/03/1998")).value(0), QStringLiteral("neuf"));
+    // Another letter case is the same file.
+    QCOMPARE(f.document.hourEntriesOf(QStringLiteral("07/03/1998")).value(0), QStringLiteral("demain"));
+    QCOMPARE(f.document.hourEntriesOf(QStringLiteral("08/03/1998")), QStringList(daynotes::kHourCount));
+    QVERIFY_THROWS_EXCEPTION(platform::Error, f.document.hourEntriesOf(QStringLiteral("31/02/1998")));
 }
 
 void TstDayDocument::failedSaveToldOnceAndRetried()

@@ -454,23 +454,35 @@ void TestPointerZones::doubleClickOnCornerTurnsTwice()
 void TestPointerZones::doubleClickOnDateZone_data()
 {
     QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("refuse"); // OnChange refuses the chosen date
+    QTest::addColumn<QString>("offeredDate");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("memo");
 
-    QTest::newRow("cancel shows the same day again") << false << "06/03/1998"
+    QTest::newRow("cancel shows the same day again") << false << false << "06/03/1998"
+                                                     << "06/03/1998"
                                                      << "Hello\n";
-    QTest::newRow("a chosen date goes through the protocol") << true << "25/12/1999"
+    QTest::newRow("a chosen date goes through the protocol") << true << false << "25/12/1999"
+                                                             << "25/12/1999"
                                                              << "";
+    QTest::newRow("a refused date: the day is loaded again") << true << true << "25/12/1999"
+                                                             << "06/03/1998"
+                                                             << "Hello\n";
 }
 
 void TestPointerZones::doubleClickOnDateZone()
 {
     QFETCH(bool, accept);
+    QFETCH(bool, refuse);
+    QFETCH(QString, offeredDate);
     QFETCH(QString, shown);
     QFETCH(QString, memo);
 
     QStringList offered;
-    m_pad->OnChange = [&](QObject*, QString newDate, bool&) { offered << newDate; };
+    m_pad->OnChange = [&](QObject*, QString newDate, bool& allow) {
+        offered << newDate;
+        allow = !refuse;
+    };
     m_pad->setLanguage(laGerman);
     typeOnPage();
 
@@ -491,14 +503,17 @@ void TestPointerZones::doubleClickOnDateZone()
         dialog->done(QDialog::Accepted);
     });
 
+    QSignalSpy loads(m_pad->document(), &daynotes::DayDocument::pageReplaced);
     doubleClick(*m_pad, kInDateBox);
 
     QVERIFY(watch.seen());
+    // The day after the dialog is read once, and the page is filled once.
+    QCOMPARE(loads.count(), 1);
     QCOMPARE(dateIn, QStringLiteral("06/03/1998"));
     QCOMPARE(placedAt, m_pad->mapToGlobal(kInDateBox));
     QCOMPARE(languageIn, int(laGerman));
     QVERIFY(savedBeforeOpening);
-    QCOMPARE(offered, QStringList {shown});
+    QCOMPARE(offered, QStringList {offeredDate});
     QCOMPARE(m_pad->Date(), shown);
     QCOMPARE(m_pad->notesMemo()->toPlainText(), memo);
     QCOMPARE(m_pad->focusWidget(), static_cast<QWidget*>(m_pad->notesMemo()));
