@@ -31,6 +31,9 @@ DayPage takeIn(const DayPage& page, const QList<OtherVersion>& others)
 {
     DayPage merged = pageAsWritten(page);
     for (const OtherVersion& other : others) {
+        // What could not be read whole is never taken in part.
+        if (other.partial)
+            continue;
         if (other.which == DayFile::Notes) {
             // The lines both versions start with are there already: only where they part is new.
             qsizetype shared = 0;
@@ -130,10 +133,10 @@ void DayDocument::load()
 
 void DayDocument::save()
 {
-    settle(Stay::PageGoes);
+    settle(Stay::PageGoes, Untouched::Rewritten);
 }
 
-void DayDocument::settle(Stay stay)
+void DayDocument::settle(Stay stay, Untouched untouched)
 {
     // Nothing here came whole from the day's files: writing it would replace what they hold.
     if (m_readOnly)
@@ -148,7 +151,10 @@ void DayDocument::settle(Stay stay)
         resolveConflict(stay, readable, disk, whole);
         return;
     }
-    write(workingCopy());
+    if (!m_unsaved && untouched == Untouched::LeftAlone)
+        createMissingFiles();
+    else
+        write(workingCopy());
     setAsking(false);
 }
 
@@ -168,6 +174,8 @@ void DayDocument::resolveConflict(Stay stay, bool readable, const DayPage& disk,
     }
     setAsking(true);
     if (m_policy == ConflictPolicy::Ask) {
+        // The question may wait long: the typing reaches the disk now, and at every pause.
+        keepTypingWhileAsked();
         emit diskChangedWhileTyped();
         return;
     }
@@ -183,14 +191,28 @@ void DayDocument::write(const DayPage& page)
     // The text taken in from other versions is in the day's files now.
     const QStringList takenIn = std::exchange(m_takenIn, {});
     m_beforeTakeIn.reset();
-    for (const QString& path : takenIn) {
-        QFile copy(path);
-        if (copy.exists() && !copy.remove())
-            qCWarning(platform::lcTavel).nospace() << "Cannot remove " << path << ": " << copy.errorString();
-    }
+    for (const QString& path : takenIn)
+        removeCopy(path);
+    removeTypedAside();
     stored(written);
     if (!takenIn.isEmpty())
         emit stateChanged();
+}
+
+void DayDocument::createMissingFiles()
+{
+    // Nothing typed: a file another program wrote stays byte for byte (its line ends, its long
+    // lines); only a first visit's missing files are made, from the page as loaded.
+    const std::array<bool, 2> present = presentFiles();
+    const DayPage page = pageAsWritten(m_stored);
+    for (size_t i = 0; i < kDayFiles.size(); ++i) {
+        if (present[i])
+            continue;
+        platform::saveBytesAtomically(dayFilePath(m_directory, m_date, kDayFiles[i], m_extension),
+            platform::joinTextLines(part(page, kDayFiles[i])), platform::Links::Refuse);
+        ++m_fileWrites;
+    }
+    stored(m_stored);
 }
 
 void DayDocument::takeDisk(bool readable, const DayPage& disk, bool whole)
@@ -230,6 +252,8 @@ void DayDocument::fill(const DayPage& page, bool readOnly)
     // A question still open, or a take-in not yet saved, was about the page now replaced.
     m_beforeTakeIn.reset();
     m_takenIn.clear();
+    // Copies of typing made while a question waited stay as they are, for the user to see.
+    m_typedAside = {};
     m_graceUsed = false;
     stored(page);
     setAsking(false);
@@ -240,6 +264,7 @@ void DayDocument::fill(const DayPage& page, bool readOnly)
 void DayDocument::stored(const DayPage& page)
 {
     m_stored = page;
+    m_storedFor = m_date;
     m_unsaved = false;
     // The files hold the page again: a later failure is news.
     m_failureShown = false;
@@ -319,7 +344,10 @@ bool DayDocument::typingPaused()
     if (!m_unsaved)
         return true;
     try {
-        settle(Stay::PageStays);
+        if (m_asking)
+            keepTypingWhileAsked();
+        else
+            settle(Stay::PageStays, Untouched::LeftAlone);
     } catch (const platform::Error& error) {
         // Set before telling: showing it may take the activation, which saves again.
         if (!m_failureShown) {
@@ -343,7 +371,7 @@ void DayDocument::leavingPage()
 void DayDocument::leave(Stay stay)
 {
     try {
-        settle(stay);
+        settle(stay, Untouched::LeftAlone);
     } catch (const platform::Error& error) {
         if (m_unsaved) {
             // The caller reports it, or asks with it: one failure, one box.
@@ -422,6 +450,8 @@ void DayDocument::answer(Choice choice)
     bool whole = true;
     const bool differs = diskDiffers(disk, readable, whole);
     if (choice == Choice::TakeFile) {
+        // The user let the typing go: the copy kept of it while asking goes with it.
+        removeTypedAside();
         takeDisk(readable, disk, whole);
         return;
     }
@@ -456,20 +486,32 @@ void DayDocument::keepTypedAside()
 {
     if (!m_unsaved || m_readOnly)
         return;
+    writeTypedAside();
+    // The copies now hold the typing for good.
+    m_typedAside = {};
+    m_unsaved = false;
+    m_pause->stop();
+}
+
+void DayDocument::writeTypedAside()
+{
     const DayPage typed = pageAsWritten(workingCopy());
     DayPage disk;
     bool whole = true;
     const bool readable = readDisk(disk, whole);
     const QDateTime now = platform::currentDateTime();
-    for (const DayFile which : kDayFiles) {
+    for (size_t i = 0; i < kDayFiles.size(); ++i) {
+        const DayFile which = kDayFiles[i];
         // Only what the user changed: an unchanged part would bring back what the other side
         // has since removed.
         if (part(typed, which) == part(pageAsWritten(m_stored), which))
             continue;
         if (readable && whole && part(typed, which) == part(disk, which))
             continue;
-        const QString name = dayFileName(m_date, which, m_extension);
-        const QString path = freeConflictCopyPath(m_directory, name, now);
+        // The same copy each time: one per question, not one per pause.
+        QString& path = m_typedAside[i];
+        if (path.isEmpty())
+            path = freeConflictCopyPath(m_directory, dayFileName(m_date, which, m_extension), now);
         const QByteArray bytes = platform::joinTextLines(part(typed, which));
         if (bytes.size() > platform::kDayFileMaxBytes)
             throw platform::fileCreateError(path);
@@ -477,12 +519,44 @@ void DayDocument::keepTypedAside()
         ++m_fileWrites;
         qCInfo(platform::lcTavel).noquote() << "Typed text kept beside the changed day as" << path;
     }
-    m_unsaved = false;
-    m_pause->stop();
+}
+
+void DayDocument::keepTypingWhileAsked()
+{
+    // What is typed while the question waits reaches the disk all the same, in the conflict copy
+    // it becomes if the program ends before the answer; never over the other program's file.
+    if (m_readOnly)
+        return;
+    try {
+        writeTypedAside();
+    } catch (const platform::Error& error) {
+        if (!m_failureShown) {
+            m_failureShown = true;
+            emit saveFailed(error.message());
+        }
+    }
+}
+
+void DayDocument::removeTypedAside()
+{
+    // Copies written while a question waited, whose text the day now holds or the user dropped.
+    for (QString& path : m_typedAside) {
+        if (!path.isEmpty())
+            removeCopy(std::exchange(path, {}));
+    }
+}
+
+void DayDocument::removeCopy(const QString& path)
+{
+    QFile copy(path);
+    if (copy.exists() && !copy.remove())
+        qCWarning(platform::lcTavel).nospace() << "Cannot remove " << path << ": " << copy.errorString();
 }
 
 void DayDocument::refreshOtherVersions()
 {
+    // The stored copy is what the day's files held at the last load or save of this day.
+    const bool holdsDay = !m_readOnly && m_storedFor == m_date;
     QList<OtherVersion> others;
     try {
         for (const DayFile which : kDayFiles) {
@@ -496,17 +570,30 @@ void DayDocument::refreshOtherVersions()
                         + copy.fileName,
                     which, {}};
                 try {
-                    other.lines = platform::splitTextLines(platform::readRegularFile(
-                        other.path, platform::kDayFileMaxBytes, platform::Links::Refuse));
+                    const QByteArray bytes = platform::readRegularFile(
+                        other.path, platform::kDayFileMaxBytes, platform::Links::Refuse);
+                    other.lines = platform::splitTextLines(bytes);
+                    // A zero byte (a binary or UTF-16 copy) ends the text: what follows is only
+                    // in the file, which nothing but the user's own choice may remove.
+                    other.partial = bytes.contains('\0');
                 } catch (const platform::Error&) {
-                    // Not readable: nobody's text to take in; it stays where it is.
+                    // Too large to read: named, never taken in. Otherwise nobody's text to
+                    // take in (a link, a pipe); it stays where it is.
+                    if (platform::entryKind(other.path, platform::Links::Refuse)
+                        != platform::EntryKind::Regular)
+                        continue;
+                    other.tooLarge = true;
+                    other.partial = true;
+                }
+                if (which == DayFile::Hours && !other.partial)
+                    other.lines = pageAsWritten({{}, other.lines}).hours;
+                // A copy that holds what the day holds has nothing to offer: it goes, unless the
+                // day on the page is not the one its files hold.
+                if (!other.partial && other.lines == part(m_stored, which)) {
+                    if (holdsDay)
+                        removeCopy(other.path);
                     continue;
                 }
-                if (which == DayFile::Hours)
-                    other.lines = pageAsWritten({{}, other.lines}).hours;
-                // A copy that holds what the day holds has nothing to offer.
-                if (other.lines == part(m_stored, which))
-                    continue;
                 others.append(std::move(other));
             }
         }
@@ -523,13 +610,18 @@ void DayDocument::takeInOtherVersions()
 {
     if (m_others.isEmpty() || m_readOnly || m_asking)
         return;
+    QStringList takenIn;
+    for (const OtherVersion& other : std::as_const(m_others)) {
+        if (!other.partial)
+            takenIn.append(other.path);
+    }
+    if (takenIn.isEmpty())
+        return;
     const DayPage before = workingCopy();
     const DayPage merged = takeIn(before, m_others);
     m_beforeTakeIn = before;
     m_unsavedBeforeTakeIn = m_unsaved;
-    m_takenIn.clear();
-    for (const OtherVersion& other : std::as_const(m_others))
-        m_takenIn.append(other.path);
+    m_takenIn = takenIn;
     // Saved at the next save of the day, not after a pause: until then it can be undone.
     m_unsaved = true;
     emit pageReplaced(merged);

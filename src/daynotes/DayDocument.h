@@ -23,6 +23,10 @@ struct OtherVersion {
     QString path;
     DayFile which = DayFile::Notes;
     QStringList lines;
+    // Not read whole (a zero byte, another encoding) or not at all (tooLarge): never taken in,
+    // and removed only when the user discards it. lines holds what could be read.
+    bool partial = false;
+    bool tooLarge = false;
     bool operator==(const OtherVersion&) const = default;
 };
 
@@ -119,7 +123,7 @@ public:
     // Throws platform::Error. A failing load over unsaved typing keeps the typing; one over
     // saved text replaces the page with an empty read-only one.
     void load();
-    // Writes the page now, as leaving it does, and throws platform::Error when that fails (the
+    // Writes the page now, as the memo shows it, and throws platform::Error when that fails (the
     // page then stays as it was). A file that already holds what would be written is not
     // rewritten.
     void save();
@@ -145,8 +149,9 @@ public:
     // The focus left the page's editors: saved as leavingPage saves, but the page stays, so a
     // change of the files under typing is a page-staying one (a question already asked waits).
     void focusLeft();
-    // The page is left for another day, or the window closes: the page is saved even untouched
-    // (a first visit makes the day's files). A failure with nothing typed loses nothing and is
+    // The page is left for another day, or the window closes: typing is saved; an untouched page
+    // only makes the day's missing files (a first visit), and never rewrites a file another
+    // program wrote. A failure with nothing typed loses nothing and is
     // only logged; with typing it is thrown (platform::Error), and the pauses stay quiet about it.
     void leavingPage();
     void closing() { leavingPage(); }
@@ -198,11 +203,19 @@ private:
     void fill(const DayPage& page, bool readOnly);
     void stored(const DayPage& page);
     enum class Stay { PageStays, PageGoes };
-    void settle(Stay stay);
+    // What becomes of existing files when nothing was typed: SaveDay writes the page as the
+    // memo shows it; leaving a day only makes a first visit's missing files.
+    enum class Untouched { Rewritten, LeftAlone };
+    void settle(Stay stay, Untouched untouched);
     void leave(Stay stay);
     void resolveConflict(Stay stay, bool readable, const DayPage& disk, bool whole);
     bool endingAbruptly(const QString& occasion);
     void keepTypedAside();
+    void writeTypedAside();
+    void keepTypingWhileAsked();
+    void removeTypedAside();
+    void createMissingFiles();
+    static void removeCopy(const QString& path);
     void watchDay();
     bool readDisk(DayPage& disk, bool& whole) const;
     bool diskDiffers(DayPage& disk, bool& readable, bool& whole) const;
@@ -216,6 +229,8 @@ private:
 
     QString m_directory, m_extension, m_date;
     DayPage m_stored {{}, QStringList(kHourCount)};
+    decltype(m_date) m_storedFor; // the date the stored copy belongs to
+    std::array<QString, 2> m_typedAside; // the copies of the typing while a question waits
     std::array<bool, 2> m_present {}; // which of the two files were there at the last load or save
     bool m_graceUsed = false;
     QList<OtherVersion> m_others;

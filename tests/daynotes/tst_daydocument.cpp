@@ -94,6 +94,8 @@ private slots:
     void followsFilesChangedOutside();
     void conflict_data();
     void conflict();
+    void typingReachesTheDiskWhileAsked_data();
+    void typingReachesTheDiskWhileAsked();
     void oneRuleForEveryOccasion_data();
     void oneRuleForEveryOccasion();
     void hourEntriesForReminders();
@@ -283,6 +285,52 @@ void TstDayDocument::conflict()
     QVERIFY(f.failures.isEmpty());
 }
 
+void TstDayDocument::typingReachesTheDiskWhileAsked_data()
+{
+    QTest::addColumn<QString>("end"); // "keep", "take", "leave" the page, or "killed" before any
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<QList<QByteArray>>("copies");
+    const QByteArray other = "d'ailleurs\r\n";
+    const QByteArray typed = "tapé encore\r\n";
+    QTest::newRow("killed while asked: the typing is in one copy")
+        << "killed" << other << QList<QByteArray> {typed};
+    QTest::newRow("my text: the day, the files' text beside it")
+        << "keep" << typed << QList<QByteArray> {other};
+    QTest::newRow("the file: the typing goes") << "take" << other << QList<QByteArray>();
+    QTest::newRow("page left: the same copy") << "leave" << other << QList<QByteArray> {typed};
+}
+
+void TstDayDocument::typingReachesTheDiskWhileAsked()
+{
+    // Nothing typed may live only in memory for as long as a question waits.
+    QFETCH(QString, end);
+    QFETCH(QByteArray, notes);
+    QFETCH(QList<QByteArray>, copies);
+    Fixture f;
+    f.document.setConflictPolicy(DayDocument::ConflictPolicy::Ask);
+    writeBytes(f.path("060398N.tav"), "avant\r\n");
+    f.document.load();
+    f.type({QStringLiteral("tapé")});
+    writeBytes(f.path("060398N.tav"), "d'ailleurs\r\n");
+    QVERIFY(f.pause->end());
+    QVERIFY(f.document.isAsking());
+    QCOMPARE(f.copies().values(), QList<QByteArray> {"tapé\r\n"});
+    // Later pauses update that copy; the other program's file is never written.
+    f.type({QStringLiteral("tapé encore")});
+    QVERIFY(f.pause->end());
+    QCOMPARE(f.copies().values(), QList<QByteArray> {"tapé encore\r\n"});
+    QCOMPARE(f.notes(), QByteArray("d'ailleurs\r\n"));
+    if (end == u"keep")
+        f.document.answer(DayDocument::Choice::KeepTyped);
+    else if (end == u"take")
+        f.document.answer(DayDocument::Choice::TakeFile);
+    else if (end == u"leave")
+        f.document.leavingPage();
+    QCOMPARE(f.notes(), notes);
+    QCOMPARE(f.copies().values(), copies);
+    QVERIFY(f.failures.isEmpty());
+}
+
 void TstDayDocument::oneRuleForEveryOccasion_data()
 {
     // What happened; whether something was typed; what another program left in the notes file
@@ -293,7 +341,8 @@ void TstDayDocument::oneRuleForEveryOccasion_data()
     QTest::addColumn<QByteArray>("outside");
     QTest::addColumn<bool>("ask");
     QTest::addColumn<bool>("askedBefore");
-    // What follows: the notes file, the page, the conflict copies, a question waiting.
+    // What follows: the notes file, the page, the conflict copies, a question waiting (the typing
+    // is kept in a copy meanwhile).
     QTest::addColumn<QByteArray>("notes");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QList<QByteArray>>("copies");
@@ -306,15 +355,16 @@ void TstDayDocument::oneRuleForEveryOccasion_data()
     // The page stays: the owner's policy decides.
     for (const char* occasion : {"pause", "deactivated"}) {
         QTest::addRow("%s, files changed, may ask: asks", occasion)
-            << occasion << true << other << true << false << other << mine << none << true;
+            << occasion << true << other << true << false << other << mine << QList<QByteArray> {typed}
+            << true;
         QTest::addRow("%s, files changed, nobody asks: both kept, mine on the page", occasion)
             << occasion << true << other << false << false << typed << mine << QList<QByteArray> {other}
             << false;
     }
     QTest::newRow("focus left, files changed: asks")
-        << "focus" << true << other << true << false << other << mine << none << true;
+        << "focus" << true << other << true << false << other << mine << QList<QByteArray> {typed} << true;
     QTest::newRow("focus left, question waiting: it keeps waiting")
-        << "focus" << true << other << true << true << other << mine << none << true;
+        << "focus" << true << other << true << true << other << mine << QList<QByteArray> {typed} << true;
     // The page goes: the files' text stays the day, the typing goes beside it.
     for (const char* occasion : {"leave", "close", "signal", "display"}) {
         QTest::addRow("%s, files changed: both kept, theirs on the page", occasion)
@@ -602,8 +652,11 @@ void TstDayDocument::unchangedFilesAreNotRewritten_data()
         << QByteArray("avant\r\n") << QStringList {"après"} << true << false;
     QTest::newRow("typed back to what it was: nothing written")
         << QByteArray("avant\r\n") << QStringList {"avant"} << false << false;
-    QTest::newRow("lone line feeds: written once in CR LF")
-        << QByteArray("avant\n") << QStringList() << true << false;
+    // Another program's file is not rewritten merely because the day was visited.
+    QTest::newRow("lone line feeds: left as they are")
+        << QByteArray("avant\n") << QStringList() << false << false;
+    QTest::newRow("no final line break: left as it is")
+        << QByteArray("avant") << QStringList() << false << false;
 }
 
 void TstDayDocument::unchangedFilesAreNotRewritten()
@@ -623,7 +676,7 @@ void TstDayDocument::unchangedFilesAreNotRewritten()
     const QString hoursId = identity(f.path("060398T.tav"));
     if (!typed.isEmpty())
         f.type(typed);
-    f.document.save();
+    f.document.leavingPage();
     QCOMPARE(f.document.fileWrites(), int(notesWritten) + int(hoursWritten));
     QCOMPARE(identity(f.path("060398N.tav")) != notesId, notesWritten);
     QCOMPARE(identity(f.path("060398T.tav")) != hoursId, hoursWritten);
@@ -631,7 +684,7 @@ void TstDayDocument::unchangedFilesAreNotRewritten()
     // Every later save of the unchanged page, as page turns and closes make them, writes nothing.
     const QString settled = identity(f.path("060398N.tav"));
     for (int i = 0; i < 3; ++i)
-        f.document.save();
+        f.document.leavingPage();
     QCOMPARE(f.document.fileWrites(), int(notesWritten) + int(hoursWritten));
     QCOMPARE(identity(f.path("060398N.tav")), settled);
 }
@@ -812,9 +865,24 @@ void TstDayDocument::otherVersions_data()
         << "060398N.sync-conflict-20261213-101530-ABCDEFG.tav" << QByteArray("là-bas\r\n") << "key then save"
         << QByteArray("ici\r\n") + daynotes::kTakenInSeparator.toUtf8() + "\r\nlà-bas!\r\n"
         << false << 1;
-    QTest::newRow("same text as the day: no mark, left alone")
+    QTest::newRow("same text as the day: nothing to offer, removed")
         << "060398N.sync-conflict-20261213-101530-ABCDEFG.tav" << QByteArray("ici\r\n") << "none"
-        << QByteArray("ici\r\n") << true << 0;
+        << QByteArray("ici\r\n") << false << 0;
+    // What cannot be read whole is shown, never taken in part, and goes only when discarded.
+    const QByteArray zero = QByteArray("là-bas\r\navant\0après secret\r\n", 29);
+    QTest::newRow("a zero byte in the copy: not taken in")
+        << "060398N.sync-conflict-20261213-101530-ABCDEFG.tav" << zero << "take refused"
+        << QByteArray("ici\r\n") << true << 1;
+    QTest::newRow("a UTF-16 copy: not taken in")
+        << "060398N (conflicted copy 2026-12-13 101530).tav" << QByteArray("\xFF\xFER\0\xE9\0", 6)
+        << "take refused" << QByteArray("ici\r\n") << true << 1;
+    QTest::newRow("a copy over the bound: named, not taken in")
+        << "060398N.sync-conflict-20261213-101530-ABCDEFG.tav"
+        << QByteArray(platform::kDayFileMaxBytes + 1, 'x') << "take refused" << QByteArray("ici\r\n") << true
+        << 1;
+    QTest::newRow("a zero byte in the copy: discarded by the user")
+        << "060398N.sync-conflict-20261213-101530-ABCDEFG.tav" << zero << "discard" << QByteArray("ici\r\n")
+        << false << 1;
     QTest::newRow("a look-alike name: no copy")
         << "060398N.sync-conflict-2026-ABCDEFG.tav" << QByteArray("là-bas\r\n") << "none"
         << QByteArray("ici\r\n") << true << 0;
@@ -830,6 +898,7 @@ void TstDayDocument::otherVersions()
     QFETCH(int, marked);
     Fixture f;
     writeBytes(f.path("060398N.tav"), "ici\r\n");
+    const QByteArray copyBefore = copyBytes;
     writeBytes(f.dir.filePath(copyName), copyBytes);
     f.document.load();
     QCOMPARE(f.document.otherVersions().size(), marked);
@@ -852,11 +921,22 @@ void TstDayDocument::otherVersions()
             QVERIFY(f.document.hasTakenIn());
         }
         f.document.save();
+    } else if (action == u"take refused") {
+        QVERIFY(f.document.otherVersions().first().partial);
+        QCOMPARE(f.document.otherVersions().first().tooLarge, copyBytes.size() > platform::kDayFileMaxBytes);
+        f.document.takeInOtherVersions();
+        QCOMPARE(f.screen.notes, QStringList {"ici"});
+        QVERIFY(!f.document.hasUnsavedEdits());
+        f.type({"ici", "encore"});
+        f.document.save();
+        notesAfter = "ici\r\nencore\r\n";
     } else if (action == u"discard") {
         f.document.discardOtherVersions();
     }
     QCOMPARE(f.notes(), notesAfter);
     QCOMPARE(QFile::exists(f.dir.filePath(copyName)), copyStays);
+    if (copyStays)
+        QCOMPARE(readBytes(f.dir.filePath(copyName)), copyBefore);
     QCOMPARE(f.document.otherVersions().size(), copyStays ? marked : 0);
     QVERIFY(!f.document.canUndoTakeIn());
     QVERIFY(f.failures.isEmpty());
