@@ -223,6 +223,12 @@ void TstPadDay::questionNeverTakesTheKeys()
     QCOMPARE(QApplication::focusWidget(), f.pad->notesMemo());
     QTest::keyClicks(QApplication::focusWidget(), "feffacer");
     QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("tapefeffaceravant\n"));
+    // While the bar waits, a pause puts the typing on disk beside the other program's file.
+    QVERIFY(f.pause->end());
+    const QStringList aside = QDir(f.dir.path()).entryList({"*sync-conflict*"}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(f.dir.filePath(aside.first())), QByteArray("tapefeffaceravant\r\n"));
+    QCOMPARE(f.notes(), QByteArray("d'ailleurs\r\n"));
     if (answer.startsWith(u"Alt+"))
         QTest::keyClick(f.pad->notesMemo(), answer == u"Alt+F" ? Qt::Key_F : Qt::Key_M, Qt::AltModifier);
     else
