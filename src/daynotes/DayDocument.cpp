@@ -555,8 +555,14 @@ void DayDocument::removeCopy(const QString& path)
 
 void DayDocument::refreshOtherVersions()
 {
-    // The stored copy is what the day's files held at the last load or save of this day.
-    const bool holdsDay = !m_readOnly && m_storedFor == m_date;
+    // A copy the same as the stored copy holds nothing new only while the day's files still hold
+    // that copy: a synchroniser moves the day aside as a copy before it brings the new day in.
+    std::optional<bool> holdsDay;
+    const auto dayHoldsStoredCopy = [&] {
+        if (!holdsDay)
+            holdsDay = !m_readOnly && m_storedFor == m_date && diskHoldsStoredCopy();
+        return *holdsDay;
+    };
     QList<OtherVersion> others;
     try {
         for (const DayFile which : kDayFiles) {
@@ -587,10 +593,9 @@ void DayDocument::refreshOtherVersions()
                 }
                 if (which == DayFile::Hours && !other.partial)
                     other.lines = pageAsWritten({{}, other.lines}).hours;
-                // A copy that holds what the day holds has nothing to offer: it goes, unless the
-                // day on the page is not the one its files hold.
+                // A copy that holds what the day holds has nothing to offer: it goes.
                 if (!other.partial && other.lines == part(m_stored, which)) {
-                    if (holdsDay)
+                    if (dayHoldsStoredCopy())
                         removeCopy(other.path);
                     continue;
                 }

@@ -112,6 +112,7 @@ private slots:
     void neverWritesOverChangedFiles();
     void synchroniserWritesAreFollowedOnce_data();
     void synchroniserWritesAreFollowedOnce();
+    void copyOfTheDayMovedAsideStays();
     void takeIn_data();
     void takeIn();
     void otherVersions_data();
@@ -790,6 +791,24 @@ void TstDayDocument::synchroniserWritesAreFollowedOnce()
     }
     QVERIFY(f.document.otherVersions().isEmpty());
     QCOMPARE(f.document.fileWrites(), 0);
+}
+
+void TstDayDocument::copyOfTheDayMovedAsideStays()
+{
+    // A synchroniser keeps the day's old text as a copy, then brings the other machine's day
+    // in: for a moment the copy holds the page's stored text, and it is the only place it is.
+    Fixture f;
+    writeBytes(f.path("060398N.tav"), "ici\r\n");
+    f.document.load();
+    const QString copy = f.path("060398N.sync-conflict-20261213-101530-ABCDEFG.tav");
+    QVERIFY(QFile::rename(f.path("060398N.tav"), copy));
+    f.document.followDisk();
+    QVERIFY(QFile::exists(copy));
+    writeBytes(f.path("060398N.tav"), "là-bas\r\n");
+    f.document.followDisk();
+    QCOMPARE(f.screen.notes, QStringList {"là-bas"});
+    QCOMPARE(readBytes(copy), QByteArray("ici\r\n"));
+    QCOMPARE(f.document.otherVersions().size(), 1);
 }
 
 void TstDayDocument::takeIn_data()

@@ -441,7 +441,7 @@ void tst_MainWindow::failingSaveAtClose()
         text = box->text();
         defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
         // The box took the focus from the memo: that must not save, and fail, again.
-        QTest::qWait(50);
+        QVERIFY(runQueuedWork());
         if (answer == QLatin1String("Escape"))
             QTest::keyClick(box, Qt::Key_Escape);
         else
