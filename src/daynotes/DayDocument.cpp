@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaMethod>
 
 namespace daynotes {
 
@@ -33,6 +32,9 @@ DayPage takeIn(const DayPage& page, const QList<OtherVersion>& others)
 {
     DayPage merged = pageAsWritten(page);
     for (const OtherVersion& other : others) {
+        // What could not be read whole is never taken in part.
+        if (other.partial)
+            continue;
         if (other.which == DayFile::Notes) {
             // The lines both versions start with are there already: only where they part is new.
             qsizetype shared = 0;
@@ -59,21 +61,21 @@ DayPage takeIn(const DayPage& page, const QList<OtherVersion>& others)
     return merged;
 }
 
+EventLoopPause::EventLoopPause(int intervalMs)
+{
+    m_timer.setObjectName(QStringLiteral("typingPause"));
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(intervalMs);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        if (ended)
+            ended();
+    });
+}
+
 DayDocument::DayDocument(QObject* parent)
     : QObject(parent)
 {
-    m_pause.setObjectName(QStringLiteral("typingPause"));
-    m_pause.setSingleShot(true);
-    m_pause.setInterval(kPauseMs);
-    connect(&m_pause, &QTimer::timeout, this, [this] {
-        // Whatever raised a box of the view's has saved or reported; try again once it is gone
-        // rather than stack a second box on it.
-        if (m_busy && m_busy()) {
-            m_pause.start();
-            return;
-        }
-        saveEdits();
-    });
+    setPauseTimer(std::make_unique<EventLoopPause>(kPauseMs));
 
     // Every change in the folder starts the wait again: a synchroniser's burst of temporaries
     // and renames is looked at once, when it is over.
@@ -101,6 +103,30 @@ void DayDocument::checkDate() const
         platform::parseDateText(m_dateText);
 }
 
+DayDocument::~DayDocument()
+{
+    m_pause->ended = nullptr;
+}
+
+void DayDocument::setPauseTimer(std::unique_ptr<PauseTimer> pause)
+{
+    const bool running = m_pause && m_pause->isActive();
+    if (m_pause)
+        m_pause->ended = nullptr;
+    m_pause = std::move(pause);
+    m_pause->ended = [this] {
+        // Whatever raised a box of the view's has saved or reported; try again once it is gone
+        // rather than stack a second box on it.
+        if (m_busy && m_busy()) {
+            m_pause->start();
+            return;
+        }
+        typingPaused();
+    };
+    if (running)
+        m_pause->start();
+}
+
 DayPage DayDocument::workingCopy() const
 {
     return m_workingCopy ? m_workingCopy() : m_stored;
@@ -125,21 +151,55 @@ void DayDocument::load()
 
 void DayDocument::save()
 {
+    settle(Stay::PageGoes, Untouched::Rewritten);
+}
+
+void DayDocument::settle(Stay stay, Untouched untouched)
+{
     // Nothing here came whole from the day's files: writing it would replace what they hold.
     if (m_readOnly)
+        return;
+    // A question already asked waits for its answer while the page stays.
+    if (m_asking && stay == Stay::PageStays)
         return;
     DayPage disk;
     bool readable = true;
     bool whole = true;
     if (diskDiffers(disk, readable, whole)) {
-        // Someone else wrote the day since it was loaded: their text is not overwritten. What
-        // was typed meanwhile is kept beside it; a failure to keep it keeps the page as it is.
-        if (m_unsaved)
-            keepTypedAside();
+        resolveConflict(stay, readable, disk, whole);
+        return;
+    }
+    if (!m_unsaved && untouched == Untouched::LeftAlone)
+        createMissingFiles();
+    else
+        write(workingCopy());
+    setAsking(false);
+}
+
+void DayDocument::resolveConflict(Stay stay, bool readable, const DayPage& disk, bool whole)
+{
+    // Someone else wrote the day since it was loaded: their text is never written over.
+    if (!m_unsaved) {
         takeDisk(readable, disk, whole);
         return;
     }
-    write(workingCopy());
+    if (stay == Stay::PageGoes) {
+        // Nobody is left to ask: what was typed is kept beside the day; a failure to keep it
+        // keeps the page as it is.
+        keepTypedAside();
+        takeDisk(readable, disk, whole);
+        return;
+    }
+    setAsking(true);
+    if (m_policy == ConflictPolicy::Ask) {
+        // The question may wait long: the typing reaches the disk now, and at every pause.
+        keepTypingWhileAsked();
+        emit diskChangedWhileTyped();
+        return;
+    }
+    // What is on screen stays, as it does when the question is escaped, and the files' version
+    // is kept beside it.
+    answer(Choice::KeepTyped);
 }
 
 void DayDocument::write(const DayPage& page)
@@ -150,14 +210,28 @@ void DayDocument::write(const DayPage& page)
     // The text taken in from other versions is in the day's files now.
     const QStringList takenIn = std::exchange(m_takenIn, {});
     m_beforeTakeIn.reset();
-    for (const QString& path : takenIn) {
-        QFile copy(path);
-        if (copy.exists() && !copy.remove())
-            qCWarning(platform::lcTavel).nospace() << "Cannot remove " << path << ": " << copy.errorString();
-    }
+    for (const QString& path : takenIn)
+        removeCopy(path);
+    removeTypedAside();
     stored(written);
     if (!takenIn.isEmpty())
         emit stateChanged();
+}
+
+void DayDocument::createMissingFiles()
+{
+    // Nothing typed: a file another program wrote stays byte for byte (its line ends, its long
+    // lines); only a first visit's missing files are made, from the page as loaded.
+    const std::array<bool, 2> present = presentFiles();
+    const DayPage page = pageAsWritten(m_stored);
+    for (size_t i = 0; i < kDayFiles.size(); ++i) {
+        if (present[i])
+            continue;
+        platform::saveBytesAtomically(dayFilePath(m_directory, m_date, kDayFiles[i], m_extension),
+            platform::joinTextLines(part(page, kDayFiles[i])), platform::Links::Refuse);
+        ++m_fileWrites;
+    }
+    stored(m_stored);
 }
 
 void DayDocument::takeDisk(bool readable, const DayPage& disk, bool whole)
@@ -197,6 +271,8 @@ void DayDocument::fill(const DayPage& page, bool readOnly)
     // A question still open, or a take-in not yet saved, was about the page now replaced.
     m_beforeTakeIn.reset();
     m_takenIn.clear();
+    // Copies of typing made while a question waited stay as they are, for the user to see.
+    m_typedAside = {};
     m_graceUsed = false;
     stored(page);
     setAsking(false);
@@ -207,10 +283,11 @@ void DayDocument::fill(const DayPage& page, bool readOnly)
 void DayDocument::stored(const DayPage& page)
 {
     m_stored = page;
+    m_storedFor = m_date;
     m_unsaved = false;
     // The files hold the page again: a later failure is news.
     m_failureShown = false;
-    m_pause.stop();
+    m_pause->stop();
     m_present = presentFiles();
     watchDay();
     refreshOtherVersions();
@@ -272,7 +349,7 @@ void DayDocument::noteTyping()
 {
     // Each key restarts the pause, so fast typing saves nothing until it stops.
     m_unsaved = true;
-    m_pause.start();
+    m_pause->start();
     // A key after a take-in builds on it: undoing it now would take the key away too.
     if (m_beforeTakeIn) {
         m_beforeTakeIn.reset();
@@ -280,23 +357,16 @@ void DayDocument::noteTyping()
     }
 }
 
-bool DayDocument::saveEdits()
+bool DayDocument::typingPaused()
 {
-    m_pause.stop();
-    if (!m_unsaved || m_asking)
-        return !m_unsaved;
-    if (m_readOnly)
-        return false;
-    DayPage disk;
-    bool readable = true;
-    bool whole = true;
-    if (diskDiffers(disk, readable, whole)) {
-        ask();
-        return !m_unsaved;
-    }
-    try {
-        write(workingCopy());
+    m_pause->stop();
+    if (!m_unsaved)
         return true;
+    try {
+        if (m_asking)
+            keepTypingWhileAsked();
+        else
+            settle(Stay::PageStays, Untouched::LeftAlone);
     } catch (const platform::Error& error) {
         // Set before telling: showing it may take the activation, which saves again.
         if (!m_failureShown) {
@@ -304,15 +374,68 @@ bool DayDocument::saveEdits()
             emit saveFailed(error.message());
         }
     }
-    return false;
+    return !m_unsaved;
+}
+
+void DayDocument::focusLeft()
+{
+    leave(Stay::PageStays);
+}
+
+void DayDocument::leavingPage()
+{
+    leave(Stay::PageGoes);
+}
+
+void DayDocument::leave(Stay stay)
+{
+    try {
+        settle(stay, Untouched::LeftAlone);
+    } catch (const platform::Error& error) {
+        if (m_unsaved) {
+            // The caller reports it, or asks with it: one failure, one box.
+            m_failureShown = true;
+            throw;
+        }
+        qCWarning(platform::lcTavel).noquote() << "Nothing typed, so nothing lost:" << error.message();
+    }
+}
+
+bool DayDocument::endingAbruptly(const QString& occasion)
+{
+    // Unchanged editors are already on disk, and before the first load they are empty: saving
+    // them then would wipe the day's notes. A question left unanswered, or files changed
+    // meanwhile, keep the typed page beside the day as a conflict copy, shown at the next start.
+    if (!m_unsaved)
+        return true;
+    try {
+        save();
+    } catch (const platform::Error& error) {
+        qCWarning(platform::lcTavel).noquote().nospace()
+            << occasion << ": the day is not saved: " << error.message();
+    }
+    return !m_unsaved;
+}
+
+QStringList DayDocument::hourEntriesOf(const QDate& day) const
+{
+    // The page on screen with typing not yet saved: what is typed counts.
+    if (day == m_date && m_unsaved)
+        return workingCopy().hours;
+    return loadDayPage(m_directory, m_extension, day, nullptr, &m_index).hours;
+}
+
+QStringList DayDocument::hourEntriesOf(const QString& dateText) const
+{
+    return hourEntriesOf(platform::parseDateText(dateText));
 }
 
 void DayDocument::followDisk()
 {
     watchDay();
     refreshOtherVersions();
-    // A hidden view loads its day when shown; a question must wait for the one already asked.
-    if ((m_shown && !m_shown()) || m_asking)
+    // A question must wait for the one already asked.
+    if (m_asking)
         return;
     DayPage disk;
     bool readable = true;
@@ -330,11 +453,7 @@ void DayDocument::followDisk()
         return;
     }
     m_graceUsed = false;
-    if (!m_unsaved) {
-        takeDisk(readable, disk, whole);
-        return;
-    }
-    ask();
+    resolveConflict(Stay::PageStays, readable, disk, whole);
 }
 
 void DayDocument::setAsking(bool asking)
@@ -343,18 +462,6 @@ void DayDocument::setAsking(bool asking)
         return;
     m_asking = asking;
     emit stateChanged();
-}
-
-void DayDocument::ask()
-{
-    setAsking(true);
-    // Nobody to ask: what is on screen stays, as it does when the question is escaped, and the
-    // files' version is kept beside it.
-    if (!isSignalConnected(QMetaMethod::fromSignal(&DayDocument::diskChangedWhileTyped))) {
-        answer(Choice::KeepTyped);
-        return;
-    }
-    emit diskChangedWhileTyped();
 }
 
 void DayDocument::answer(Choice choice)
@@ -367,6 +474,8 @@ void DayDocument::answer(Choice choice)
     bool whole = true;
     const bool differs = diskDiffers(disk, readable, whole);
     if (choice == Choice::TakeFile) {
+        // The user let the typing go: the copy kept of it while asking goes with it.
+        removeTypedAside();
         takeDisk(readable, disk, whole);
         return;
     }
@@ -402,20 +511,32 @@ void DayDocument::keepTypedAside()
     if (!m_unsaved || m_readOnly)
         return;
     checkDate();
+    writeTypedAside();
+    // The copies now hold the typing for good.
+    m_typedAside = {};
+    m_unsaved = false;
+    m_pause->stop();
+}
+
+void DayDocument::writeTypedAside()
+{
     const DayPage typed = pageAsWritten(workingCopy());
     DayPage disk;
     bool whole = true;
     const bool readable = readDisk(disk, whole);
     const QDateTime now = platform::currentDateTime();
-    for (const DayFile which : kDayFiles) {
+    for (size_t i = 0; i < kDayFiles.size(); ++i) {
+        const DayFile which = kDayFiles[i];
         // Only what the user changed: an unchanged part would bring back what the other side
         // has since removed.
         if (part(typed, which) == part(pageAsWritten(m_stored), which))
             continue;
         if (readable && whole && part(typed, which) == part(disk, which))
             continue;
-        const QString name = dayFileName(m_date, which, m_extension);
-        const QString path = freeConflictCopyPath(m_directory, name, now);
+        // The same copy each time: one per question, not one per pause.
+        QString& path = m_typedAside[i];
+        if (path.isEmpty())
+            path = freeConflictCopyPath(m_directory, dayFileName(m_date, which, m_extension), now);
         const QByteArray bytes = platform::joinTextLines(part(typed, which));
         if (bytes.size() > platform::kDayFileMaxBytes)
             throw platform::fileCreateError(path);
@@ -423,12 +544,50 @@ void DayDocument::keepTypedAside()
         ++m_fileWrites;
         qCInfo(platform::lcTavel).noquote() << "Typed text kept beside the changed day as" << path;
     }
-    m_unsaved = false;
-    m_pause.stop();
+}
+
+void DayDocument::keepTypingWhileAsked()
+{
+    // What is typed while the question waits reaches the disk all the same, in the conflict copy
+    // it becomes if the program ends before the answer; never over the other program's file.
+    if (m_readOnly)
+        return;
+    try {
+        writeTypedAside();
+    } catch (const platform::Error& error) {
+        if (!m_failureShown) {
+            m_failureShown = true;
+            emit saveFailed(error.message());
+        }
+    }
+}
+
+void DayDocument::removeTypedAside()
+{
+    // Copies written while a question waited, whose text the day now holds or the user dropped.
+    for (QString& path : m_typedAside) {
+        if (!path.isEmpty())
+            removeCopy(std::exchange(path, {}));
+    }
+}
+
+void DayDocument::removeCopy(const QString& path)
+{
+    QFile copy(path);
+    if (copy.exists() && !copy.remove())
+        qCWarning(platform::lcTavel).nospace() << "Cannot remove " << path << ": " << copy.errorString();
 }
 
 void DayDocument::refreshOtherVersions()
 {
+    // A copy the same as the stored copy holds nothing new only while the day's files still hold
+    // that copy: a synchroniser moves the day aside as a copy before it brings the new day in.
+    std::optional<bool> holdsDay;
+    const auto dayHoldsStoredCopy = [&] {
+        if (!holdsDay)
+            holdsDay = !m_readOnly && m_storedFor == m_date && diskHoldsStoredCopy();
+        return *holdsDay;
+    };
     QList<OtherVersion> others;
     try {
         for (const DayFile which : kDayFiles) {
@@ -442,17 +601,29 @@ void DayDocument::refreshOtherVersions()
                         + copy.fileName,
                     which, {}};
                 try {
-                    other.lines = platform::splitTextLines(platform::readRegularFile(
-                        other.path, platform::kDayFileMaxBytes, platform::Links::Refuse));
+                    const QByteArray bytes = platform::readRegularFile(
+                        other.path, platform::kDayFileMaxBytes, platform::Links::Refuse);
+                    other.lines = platform::splitTextLines(bytes);
+                    // A zero byte (a binary or UTF-16 copy) ends the text: what follows is only
+                    // in the file, which nothing but the user's own choice may remove.
+                    other.partial = bytes.contains('\0');
                 } catch (const platform::Error&) {
-                    // Not readable: nobody's text to take in; it stays where it is.
+                    // Too large to read: named, never taken in. Otherwise nobody's text to
+                    // take in (a link, a pipe); it stays where it is.
+                    if (platform::entryKind(other.path, platform::Links::Refuse)
+                        != platform::EntryKind::Regular)
+                        continue;
+                    other.tooLarge = true;
+                    other.partial = true;
+                }
+                if (which == DayFile::Hours && !other.partial)
+                    other.lines = pageAsWritten({{}, other.lines}).hours;
+                // A copy that holds what the day holds has nothing to offer: it goes.
+                if (!other.partial && other.lines == part(m_stored, which)) {
+                    if (dayHoldsStoredCopy())
+                        removeCopy(other.path);
                     continue;
                 }
-                if (which == DayFile::Hours)
-                    other.lines = pageAsWritten({{}, other.lines}).hours;
-                // A copy that holds what the day holds has nothing to offer.
-                if (other.lines == part(m_stored, which))
-                    continue;
                 others.append(std::move(other));
             }
         }
@@ -469,13 +640,18 @@ void DayDocument::takeInOtherVersions()
 {
     if (m_others.isEmpty() || m_readOnly || m_asking)
         return;
+    QStringList takenIn;
+    for (const OtherVersion& other : std::as_const(m_others)) {
+        if (!other.partial)
+            takenIn.append(other.path);
+    }
+    if (takenIn.isEmpty())
+        return;
     const DayPage before = workingCopy();
     const DayPage merged = takeIn(before, m_others);
     m_beforeTakeIn = before;
     m_unsavedBeforeTakeIn = m_unsaved;
-    m_takenIn.clear();
-    for (const OtherVersion& other : std::as_const(m_others))
-        m_takenIn.append(other.path);
+    m_takenIn = takenIn;
     // Saved at the next save of the day, not after a pause: until then it can be undone.
     m_unsaved = true;
     emit pageReplaced(merged);

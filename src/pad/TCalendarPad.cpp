@@ -28,7 +28,6 @@
 #include <QDir>
 #include <QHelpEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -62,7 +61,8 @@ TCalendarPad::TCalendarPad(QWidget* parent)
     connect(m_minuteTick, &platform::MinuteTick::tick, this, &TCalendarPad::DrawHourColumn);
 
     m_document = new daynotes::DayDocument(this);
-    m_document->setShownCheck([this] { return isVisible(); });
+    // The bar below asks which text to keep.
+    m_document->setConflictPolicy(daynotes::DayDocument::ConflictPolicy::Ask);
     m_document->setBusyCheck([] { return QApplication::activeModalWidget() != nullptr; });
     m_editors = std::make_unique<PadEditors>(this, m_document);
     QList<QWidget*> editors {m_editors->memo()};
@@ -242,17 +242,23 @@ void TCalendarPad::setShowHint(bool show)
 
 void TCalendarPad::setDate(const QString& newDate)
 {
+    changeDate(newDate);
+}
+
+bool TCalendarPad::changeDate(const QString& newDate)
+{
     if (OnChange) {
         bool allowChange = true;
         OnChange(this, newDate, allowChange);
         if (!allowChange)
-            return;
+            return false;
     }
     // Not parsed here: a text that is no date fails where it is used.
     m_document->setDate(newDate);
     refreshPage();
     repaintNow();
     reloadAfterDateChange();
+    return true;
 }
 
 void TCalendarPad::reloadAfterDateChange()
@@ -348,10 +354,7 @@ void TCalendarPad::reportBadDate()
         if (m_dateError.isEmpty() || m_badDateShown == Date())
             return;
         m_badDateShown = Date();
-        // Loading the day's files fails for the same reason, and its box may be up already.
-        const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box != nullptr && box->text() == m_dateError)
-            return;
+        // Loading the day's files fails for the same reason; the display tells it once.
         platform::showError(m_dateError);
     });
 }
@@ -398,9 +401,7 @@ void TCalendarPad::onFocusChanged(QWidget* old, QWidget* now)
     const bool left = holds(old) && !holds(now);
     const bool entered = !holds(old) && holds(now);
     if (left) {
-        if (m_document->isAsking())
-            return;
-        platform::reportErrors([this] { saveBeforeLeaving(); });
+        platform::reportErrors([this] { m_document->focusLeft(); });
         return;
     }
     // Coming back must not throw away what was typed and could not be saved.
@@ -420,16 +421,7 @@ void TCalendarPad::SaveDay()
 
 void TCalendarPad::saveBeforeLeaving()
 {
-    try {
-        SaveDay();
-    } catch (const platform::Error& error) {
-        if (hasUnsavedEdits()) {
-            // Every caller reports it, or asks with it: one failure, one box.
-            m_document->failureReported();
-            throw;
-        }
-        qCWarning(platform::lcTavel).noquote() << "Nothing typed, so nothing lost:" << error.message();
-    }
+    m_document->leavingPage();
 }
 
 void TCalendarPad::PurgeOldNotes()
@@ -609,11 +601,12 @@ void TCalendarPad::openDateDialog(std::optional<QPoint> globalPosition)
     dialog->exec();
     if (!self)
         return;
-    // Cancel leaves DateText as it was, so the same day is set, and reloaded, again.
+    // Cancel leaves DateText as it was, so the same day is set, and reloaded, again. The date
+    // change loads the day; only a refused one leaves the reload to this.
     const QString chosen = dialog->DateText;
     dialog.reset();
-    setDate(chosen);
-    LoadDay();
+    if (!changeDate(chosen) && self)
+        LoadDay();
     notesMemo()->setFocus();
 }
 
@@ -633,7 +626,7 @@ bool TCalendarPad::event(QEvent* event)
         // dialog of our own taking the activation does not (its opener saved or reported
         // already), nor a window being hidden (closing has its own save).
         if (QApplication::activeModalWidget() == nullptr && !window()->isHidden())
-            m_document->saveEdits();
+            m_document->windowDeactivated();
         break;
     case QEvent::ToolTip: {
         // Only the pad's own surface shows its hint: the editors have none of their own, and

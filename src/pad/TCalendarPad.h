@@ -108,9 +108,10 @@ public:
     void SaveDay();
     void LoadDay();
     void PurgeOldNotes();
-    // SaveDay before the day is left (a page turn, the dialog, a close): when the files cannot
-    // be written and nothing was typed since the last load or save, nothing is lost, so the
-    // failure is only logged and the user may go on. Typed text is never dropped: then it throws.
+    // Reports that the day is left (a page turn, the dialog, a close) to its document, which
+    // saves it: when the files cannot be written and nothing was typed since the last load or
+    // save, nothing is lost, so the failure is only logged and the user may go on. Typed text is
+    // never dropped: then it throws.
     void saveBeforeLeaving();
 
     // The page texts and the pad words, for Date and Language. UpdatePageTexts throws
@@ -189,6 +190,8 @@ private:
     void refreshHourColumn();
     void nameForReaders();
     void reportBadDate();
+    // The date-change protocol; whether OnChange let it through.
+    bool changeDate(const QString& newDate);
     void reloadAfterDateChange();
     void onFocusChanged(QWidget* old, QWidget* now);
     bool holds(const QWidget* widget) const;

@@ -1,7 +1,6 @@
 #include "shell/TForm1.h"
 
 #include "daynotes/DayDocument.h"
-#include "daynotes/DayNoteFiles.h"
 #include "finder/ExportDialog.h"
 #include "finder/FindWindow.h"
 #include "pad/TCalendarPad.h"
@@ -29,7 +28,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSessionManager>
@@ -200,7 +198,7 @@ bool TForm1::runCloseSequence(AboutAtExit aboutAtExit, QSessionManager* session)
 bool TForm1::saveDayBeforeClosing(QSessionManager* session)
 {
     try {
-        CP->saveBeforeLeaving();
+        CP->document()->closing();
         return true;
     } catch (const platform::Error& error) {
         // Typed text that cannot be saved is only thrown away when the user says so; a session
@@ -259,7 +257,9 @@ void TForm1::endOnSignal(int signalNumber)
         return;
     m_endingOnSignal = true;
     // Nobody is there to answer a box: failures go to the log, and the exit status tells.
-    const int status = saveWithoutAsking(QStringLiteral("Signal %1").arg(signalNumber)) ? 0 : 1;
+    const bool daySaved = CP->document()->signalReceived();
+    saveSettingWithoutAsking(QStringLiteral("Signal %1").arg(signalNumber));
+    const int status = daySaved ? 0 : 1;
     m_closeApproved = true;
     // Ends every loop, a box's or dialog's included; no close sequence runs, so no About window.
     // A box up before the main loop started (a failed load at show) is such a loop: the main
@@ -273,23 +273,12 @@ void TForm1::saveOnAbruptEnd()
     if (m_endingOnSignal)
         return;
     m_endingOnSignal = true;
-    saveWithoutAsking(QStringLiteral("The display is gone"));
+    CP->document()->displayGone();
+    saveSettingWithoutAsking(QStringLiteral("The display is gone"));
 }
 
-bool TForm1::saveWithoutAsking(const QString& occasion)
+void TForm1::saveSettingWithoutAsking(const QString& occasion)
 {
-    bool daySaved = true;
-    try {
-        // Unchanged editors are already on disk, and before the first load they are empty: saving
-        // them then would wipe the day's notes. A question left unanswered, or files changed
-        // meanwhile, keep the typed page beside the day as a conflict copy, shown at the next start.
-        if (CP->hasUnsavedEdits())
-            CP->SaveDay();
-    } catch (const platform::Error& error) {
-        daySaved = false;
-        qCWarning(platform::lcTavel).noquote().nospace()
-            << occasion << ": the day is not saved: " << error.message();
-    }
     try {
         if (m_about)
             m_about->saveSetting();
@@ -297,7 +286,6 @@ bool TForm1::saveWithoutAsking(const QString& occasion)
         qCWarning(platform::lcTavel).noquote().nospace()
             << occasion << ": the setting is not saved: " << error.message();
     }
-    return daySaved;
 }
 
 void TForm1::File1Click(QObject*)
@@ -330,16 +318,8 @@ void TForm1::Autreslogiciels1Click(QObject*)
 
 QStringList TForm1::hourEntriesOf(const QDate& page) const
 {
-    const daynotes::DayDocument* day = CP->document();
-    // The page on screen with typing not yet saved: what is typed counts.
-    if (day->date() == page && day->hasUnsavedEdits()) {
-        QStringList hours;
-        for (int i = 1; i <= daynotes::kHourCount; ++i)
-            hours << CP->hourField(i)->text();
-        return hours;
-    }
     try {
-        return daynotes::loadDayPage(day->directory(), day->extension(), page).hours;
+        return CP->document()->hourEntriesOf(page);
     } catch (const platform::Error& error) {
         qCWarning(platform::lcTavel).noquote() << "No reminder from an unreadable day:" << error.message();
         return {};

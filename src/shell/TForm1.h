@@ -93,8 +93,8 @@ private:
     bool runCloseSequence(AboutAtExit aboutAtExit, QSessionManager* session = nullptr);
     bool saveDayBeforeClosing(QSessionManager* session);
     void commitData(QSessionManager& manager);
-    // Saves without asking anyone; failures go to the log. False when the day was not saved.
-    bool saveWithoutAsking(const QString& occasion);
+    // Saves the About window's setting without asking anyone; failures go to the log.
+    void saveSettingWithoutAsking(const QString& occasion);
     // What the reminders read: the page's working copy while it holds typing, else the files.
     QStringList hourEntriesOf(const QDate& page) const;
     // A reminder was clicked.

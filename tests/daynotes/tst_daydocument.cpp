@@ -2,6 +2,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/RegularFile.h"
 
+#include "ManualPause.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
 
@@ -19,8 +20,6 @@ using daynotes::DayPage;
 
 namespace {
 
-constexpr int kShortPauseMs = 300;
-
 DayPage page(const QStringList& notes, const QString& firstHour = QString())
 {
     QStringList hours(daynotes::kHourCount);
@@ -37,15 +36,18 @@ struct Fixture {
     DayPage screen = page({});
     QStringList failures;
     bool busy = false;
+    ManualPause* pause = nullptr;
 
     Fixture()
     {
+        auto manual = std::make_unique<ManualPause>();
+        pause = manual.get();
+        document.setPauseTimer(std::move(manual));
         document.setDirectory(dir.path());
         document.setExtension(QStringLiteral("tav"));
         document.setDate(QStringLiteral("06/03/1998"));
         document.setWorkingCopy([this] { return screen; });
         document.setBusyCheck([this] { return busy; });
-        document.pauseTimer()->setInterval(kShortPauseMs);
         QObject::connect(&document, &DayDocument::pageReplaced, [this](const DayPage& p) { screen = p; });
         QObject::connect(
             &document, &DayDocument::saveFailed, [this](const QString& message) { failures << message; });
@@ -92,6 +94,11 @@ private slots:
     void followsFilesChangedOutside();
     void conflict_data();
     void conflict();
+    void typingReachesTheDiskWhileAsked_data();
+    void typingReachesTheDiskWhileAsked();
+    void oneRuleForEveryOccasion_data();
+    void oneRuleForEveryOccasion();
+    void hourEntriesForReminders();
     void failedSaveToldOnceAndRetried();
     void failedLoad_data();
     void failedLoad();
@@ -105,6 +112,7 @@ private slots:
     void neverWritesOverChangedFiles();
     void synchroniserWritesAreFollowedOnce_data();
     void synchroniserWritesAreFollowedOnce();
+    void copyOfTheDayMovedAsideStays();
     void takeIn_data();
     void takeIn();
     void otherVersions_data();
@@ -113,15 +121,22 @@ private slots:
 
 void TstDayDocument::pauseConstant()
 {
-    DayDocument document;
     QCOMPARE(DayDocument::kPauseMs, 2000);
-    QCOMPARE(document.pauseTimer()->interval(), 2000);
-    QVERIFY(document.pauseTimer()->isSingleShot());
+    // The document's own pause: one end per start, on the event loop's clock.
+    daynotes::EventLoopPause pause(1);
+    int ends = 0;
+    pause.ended = [&] { ++ends; };
+    QVERIFY(!pause.isActive());
+    pause.start();
+    QVERIFY(pause.isActive());
+    QTRY_COMPARE(ends, 1);
+    QVERIFY(!pause.isActive());
+    QCOMPARE(daynotes::EventLoopPause(DayDocument::kPauseMs).interval(), 2000);
 }
 
 void TstDayDocument::autosave_data()
 {
-    QTest::addColumn<int>("keys"); // changes reported, closer together than the pause
+    QTest::addColumn<int>("keys"); // changes reported before the pause ends
     QTest::addColumn<bool>("busy"); // something of the view's is up while the pause ends
     QTest::newRow("keys stop: one save") << 5 << false;
     QTest::newRow("nothing typed: nothing written") << 0 << false;
@@ -134,36 +149,38 @@ void TstDayDocument::autosave()
     QFETCH(bool, busy);
     Fixture f;
     f.busy = busy;
-    QSignalSpy pauses(f.document.pauseTimer(), &QTimer::timeout);
     QString text;
     for (int key = 0; key < keys; ++key) {
         text += QChar(u'a' + key);
         f.type({text});
-        QTest::qWait(kShortPauseMs / 8);
+        // Each key starts the pause again; nothing is written while they come.
+        QVERIFY(f.pause->isActive());
+        QCOMPARE(f.pause->starts, key + 1);
         QCOMPARE(f.notes(), QByteArray("<missing>"));
     }
     QVERIFY(f.document.hasUnsavedEdits() == (keys > 0));
     if (keys == 0) {
-        QTest::qWait(2 * kShortPauseMs);
+        QVERIFY(!f.pause->end());
         QCOMPARE(f.notes(), QByteArray("<missing>"));
-        QCOMPARE(pauses.count(), 0);
         return;
     }
     if (busy) {
-        QTRY_VERIFY(pauses.count() >= 2);
+        // The pause ends while the box is up: it starts again, and nothing is written.
+        QVERIFY(f.pause->end());
+        QVERIFY(f.pause->isActive());
         QCOMPARE(f.notes(), QByteArray("<missing>"));
         f.busy = false;
     }
-    QTRY_COMPARE(f.notes(), text.toUtf8() + "\r\n");
+    QVERIFY(f.pause->end());
+    QCOMPARE(f.notes(), text.toUtf8() + "\r\n");
     QCOMPARE(readBytes(f.path("060398T.tav")).size(), 34);
     QVERIFY(!f.document.hasUnsavedEdits());
     QCOMPARE(f.document.storedCopy(), f.screen);
     QVERIFY(f.document.diskHoldsStoredCopy());
-    // Nothing typed since: the files stay as they are.
-    const int saves = pauses.count();
+    // Nothing typed since: no pause runs, and the files stay as they are.
     QVERIFY(QFile::remove(f.path("060398N.tav")));
-    QTest::qWait(2 * kShortPauseMs);
-    QCOMPARE(pauses.count(), saves);
+    QVERIFY(!f.pause->end());
+    QVERIFY(f.document.windowDeactivated());
     QVERIFY(!QFile::exists(f.path("060398N.tav")));
     QVERIFY(f.failures.isEmpty());
 }
@@ -226,11 +243,11 @@ void TstDayDocument::conflict()
     QFETCH(QStringList, shown);
     QFETCH(QByteArray, notes);
     Fixture f;
-    f.document.pauseTimer()->setInterval(60000);
     writeBytes(f.path("060398N.tav"), "avant\r\n");
     f.document.load();
     int asked = 0;
     if (answer != u"nobody") {
+        f.document.setConflictPolicy(DayDocument::ConflictPolicy::Ask);
         QObject::connect(&f.document, &DayDocument::diskChangedWhileTyped, [&] {
             ++asked;
             if (answer == u"keep")
@@ -248,7 +265,7 @@ void TstDayDocument::conflict()
         QTRY_COMPARE(asked, 1);
     if (answer == u"later") {
         QVERIFY(f.document.isAsking());
-        QVERIFY(f.document.saveEdits() == false);
+        QVERIFY(f.document.typingPaused() == false);
         QCOMPARE(f.notes(), QByteArray("d'ailleurs\r\n"));
         f.document.answer(DayDocument::Choice::KeepTyped);
     }
@@ -269,37 +286,211 @@ void TstDayDocument::conflict()
     QVERIFY(f.failures.isEmpty());
 }
 
+void TstDayDocument::typingReachesTheDiskWhileAsked_data()
+{
+    QTest::addColumn<QString>("end"); // "keep", "take", "leave" the page, or "killed" before any
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<QList<QByteArray>>("copies");
+    const QByteArray other = "d'ailleurs\r\n";
+    const QByteArray typed = "tapé encore\r\n";
+    QTest::newRow("killed while asked: the typing is in one copy")
+        << "killed" << other << QList<QByteArray> {typed};
+    QTest::newRow("my text: the day, the files' text beside it")
+        << "keep" << typed << QList<QByteArray> {other};
+    QTest::newRow("the file: the typing goes") << "take" << other << QList<QByteArray>();
+    QTest::newRow("page left: the same copy") << "leave" << other << QList<QByteArray> {typed};
+}
+
+void TstDayDocument::typingReachesTheDiskWhileAsked()
+{
+    // Nothing typed may live only in memory for as long as a question waits.
+    QFETCH(QString, end);
+    QFETCH(QByteArray, notes);
+    QFETCH(QList<QByteArray>, copies);
+    Fixture f;
+    f.document.setConflictPolicy(DayDocument::ConflictPolicy::Ask);
+    writeBytes(f.path("060398N.tav"), "avant\r\n");
+    f.document.load();
+    f.type({QStringLiteral("tapé")});
+    writeBytes(f.path("060398N.tav"), "d'ailleurs\r\n");
+    QVERIFY(f.pause->end());
+    QVERIFY(f.document.isAsking());
+    QCOMPARE(f.copies().values(), QList<QByteArray> {"tapé\r\n"});
+    // Later pauses update that copy; the other program's file is never written.
+    f.type({QStringLiteral("tapé encore")});
+    QVERIFY(f.pause->end());
+    QCOMPARE(f.copies().values(), QList<QByteArray> {"tapé encore\r\n"});
+    QCOMPARE(f.notes(), QByteArray("d'ailleurs\r\n"));
+    if (end == u"keep")
+        f.document.answer(DayDocument::Choice::KeepTyped);
+    else if (end == u"take")
+        f.document.answer(DayDocument::Choice::TakeFile);
+    else if (end == u"leave")
+        f.document.leavingPage();
+    QCOMPARE(f.notes(), notes);
+    QCOMPARE(f.copies().values(), copies);
+    QVERIFY(f.failures.isEmpty());
+}
+
+void TstDayDocument::oneRuleForEveryOccasion_data()
+{
+    // What happened; whether something was typed; what another program left in the notes file
+    // meanwhile ("" for nothing); whether the document may ask; whether a question was already
+    // asked by the pause.
+    QTest::addColumn<QString>("occasion");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QByteArray>("outside");
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<bool>("askedBefore");
+    // What follows: the notes file, the page, the conflict copies, a question waiting (the typing
+    // is kept in a copy meanwhile).
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QList<QByteArray>>("copies");
+    QTest::addColumn<bool>("asking");
+    const QByteArray other = "d'ailleurs\r\n";
+    const QByteArray typed = "tapé\r\n";
+    const QStringList theirs {"d'ailleurs"};
+    const QStringList mine {"tapé"};
+    const QList<QByteArray> none;
+    // The page stays: the owner's policy decides.
+    for (const char* occasion : {"pause", "deactivated"}) {
+        QTest::addRow("%s, files changed, may ask: asks", occasion)
+            << occasion << true << other << true << false << other << mine << QList<QByteArray> {typed}
+            << true;
+        QTest::addRow("%s, files changed, nobody asks: both kept, mine on the page", occasion)
+            << occasion << true << other << false << false << typed << mine << QList<QByteArray> {other}
+            << false;
+    }
+    QTest::newRow("focus left, files changed: asks")
+        << "focus" << true << other << true << false << other << mine << QList<QByteArray> {typed} << true;
+    QTest::newRow("focus left, question waiting: it keeps waiting")
+        << "focus" << true << other << true << true << other << mine << QList<QByteArray> {typed} << true;
+    // The page goes: the files' text stays the day, the typing goes beside it.
+    for (const char* occasion : {"leave", "close", "signal", "display"}) {
+        QTest::addRow("%s, files changed: both kept, theirs on the page", occasion)
+            << occasion << true << other << true << false << other << theirs << QList<QByteArray> {typed}
+            << false;
+        QTest::addRow("%s, question waiting: both kept, theirs on the page", occasion)
+            << occasion << true << other << true << true << other << theirs << QList<QByteArray> {typed}
+            << false;
+        QTest::addRow("%s, files unchanged: saved", occasion)
+            << occasion << true << QByteArray() << true << false << typed << mine << none << false;
+    }
+    // Nothing typed: only leaving makes a first visit's files; a signal writes nothing.
+    QTest::newRow("leave, nothing typed: the day's files made")
+        << "leave" << false << QByteArray() << true << false << QByteArray("") << QStringList() << none
+        << false;
+    QTest::newRow("signal, nothing typed: nothing written")
+        << "signal" << false << QByteArray() << true << false << QByteArray("<missing>") << QStringList()
+        << none << false;
+    QTest::newRow("pause, nothing typed, files changed: nothing written")
+        << "pause" << false << other << true << false << other << QStringList() << none << false;
+}
+
+void TstDayDocument::oneRuleForEveryOccasion()
+{
+    QFETCH(QString, occasion);
+    QFETCH(bool, typed);
+    QFETCH(QByteArray, outside);
+    QFETCH(bool, ask);
+    QFETCH(bool, askedBefore);
+    QFETCH(QByteArray, notes);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<QByteArray>, copies);
+    QFETCH(bool, asking);
+    Fixture f;
+    f.document.setConflictPolicy(
+        ask ? DayDocument::ConflictPolicy::Ask : DayDocument::ConflictPolicy::KeepBoth);
+    int asked = 0;
+    QObject::connect(&f.document, &DayDocument::diskChangedWhileTyped, [&] { ++asked; });
+    f.document.load();
+    if (typed)
+        f.type({QStringLiteral("tapé")});
+    if (!outside.isEmpty())
+        writeBytes(f.path("060398N.tav"), outside);
+    if (askedBefore) {
+        QVERIFY(!f.document.typingPaused());
+        QVERIFY(f.document.isAsking());
+    }
+    if (occasion == u"pause")
+        f.pause->end();
+    else if (occasion == u"deactivated")
+        f.document.windowDeactivated();
+    else if (occasion == u"focus")
+        f.document.focusLeft();
+    else if (occasion == u"leave")
+        f.document.leavingPage();
+    else if (occasion == u"close")
+        f.document.closing();
+    else if (occasion == u"signal")
+        QVERIFY(f.document.signalReceived());
+    else if (occasion == u"display")
+        QVERIFY(f.document.displayGone());
+    QCOMPARE(f.notes(), notes);
+    QCOMPARE(f.screen.notes, shown);
+    QCOMPARE(f.copies().values(), copies);
+    QCOMPARE(f.document.isAsking(), asking);
+    QCOMPARE(asked, int(asking || askedBefore));
+    QCOMPARE(f.document.hasUnsavedEdits(), asking);
+    QVERIFY(f.failures.isEmpty());
+}
+
+void TstDayDocument::hourEntriesForReminders()
+{
+    // The reminders read the page's typing for the day on it, the files for any other day.
+    Fixture f;
+    writeBytes(f.path("060398T.tav"), "huit\r\n");
+    writeBytes(f.path("070398t.tav"), "demain\r\n");
+    f.document.load();
+    QCOMPARE(f.document.hourEntriesOf(QStringLiteral("06/03/1998")).value(0), QStringLiteral("huit"));
+    f.screen = page({}, QStringLiteral("neuf"));
+    f.document.noteTyping();
+    QCOMPARE(f.document.hourEntriesOf(QStringLiteral("06/03/1998")).value(0), QStringLiteral("neuf"));
+    // Another letter case is the same file.
+    QCOMPARE(f.document.hourEntriesOf(QStringLiteral("07/03/1998")).value(0), QStringLiteral("demain"));
+    QCOMPARE(f.document.hourEntriesOf(QStringLiteral("08/03/1998")), QStringList(daynotes::kHourCount));
+    QVERIFY_THROWS_EXCEPTION(platform::Error, f.document.hourEntriesOf(QStringLiteral("31/02/1998")));
+}
+
 void TstDayDocument::failedSaveToldOnceAndRetried()
 {
     Fixture f;
     // A folder under the notes file's name: the save fails, for root too.
     QVERIFY(QDir(f.dir.path()).mkdir("060398N.tav"));
     f.type({"a"});
-    QTRY_COMPARE(f.failures.size(), 1);
+    QVERIFY(f.pause->end());
+    QCOMPARE(f.failures.size(), 1);
     QVERIFY(f.failures.first().startsWith(QStringLiteral("Ne peut créer le fichier ")));
     QVERIFY(f.document.hasUnsavedEdits());
 
     // Each later pause tries again without telling again.
     for (const char* more : {"ab", "abc"}) {
         f.type({QString::fromLatin1(more)});
-        QTRY_VERIFY(!f.document.pauseTimer()->isActive());
+        QVERIFY(f.pause->end());
     }
     QCOMPARE(f.failures.size(), 1);
 
     // Once the way is clear the next pause saves; a failure after that is news again.
     QVERIFY(QDir(f.dir.path()).rmdir("060398N.tav"));
     f.type({"abcd"});
-    QTRY_COMPARE(f.notes(), QByteArray("abcd\r\n"));
+    QVERIFY(f.pause->end());
+    QCOMPARE(f.notes(), QByteArray("abcd\r\n"));
     QVERIFY(!f.document.hasUnsavedEdits());
     QVERIFY(QFile::remove(f.path("060398N.tav")));
     QVERIFY(QDir(f.dir.path()).mkdir("060398N.tav"));
     f.type({"abcde"});
-    QTRY_COMPARE(f.failures.size(), 2);
+    QVERIFY(f.pause->end());
+    QCOMPARE(f.failures.size(), 2);
 
-    // A caller that told the same failure itself keeps the pauses quiet.
-    f.document.failureReported();
+    // Leaving the page throws the failure to its caller, who tells it: the pauses stay quiet.
+    QVERIFY(QDir(f.dir.path()).rmdir("060398N.tav"));
+    QVERIFY(f.document.typingPaused());
+    QVERIFY(QFile::remove(f.path("060398N.tav")));
+    QVERIFY(QDir(f.dir.path()).mkdir("060398N.tav"));
     f.type({"abcdef"});
-    QTRY_VERIFY(!f.document.pauseTimer()->isActive());
+    QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, f.document.leavingPage());
+    QVERIFY(f.pause->end());
     QCOMPARE(f.failures.size(), 2);
 }
 
@@ -462,8 +653,11 @@ void TstDayDocument::unchangedFilesAreNotRewritten_data()
         << QByteArray("avant\r\n") << QStringList {"après"} << true << false;
     QTest::newRow("typed back to what it was: nothing written")
         << QByteArray("avant\r\n") << QStringList {"avant"} << false << false;
-    QTest::newRow("lone line feeds: written once in CR LF")
-        << QByteArray("avant\n") << QStringList() << true << false;
+    // Another program's file is not rewritten merely because the day was visited.
+    QTest::newRow("lone line feeds: left as they are")
+        << QByteArray("avant\n") << QStringList() << false << false;
+    QTest::newRow("no final line break: left as it is")
+        << QByteArray("avant") << QStringList() << false << false;
 }
 
 void TstDayDocument::unchangedFilesAreNotRewritten()
@@ -483,7 +677,7 @@ void TstDayDocument::unchangedFilesAreNotRewritten()
     const QString hoursId = identity(f.path("060398T.tav"));
     if (!typed.isEmpty())
         f.type(typed);
-    f.document.save();
+    f.document.leavingPage();
     QCOMPARE(f.document.fileWrites(), int(notesWritten) + int(hoursWritten));
     QCOMPARE(identity(f.path("060398N.tav")) != notesId, notesWritten);
     QCOMPARE(identity(f.path("060398T.tav")) != hoursId, hoursWritten);
@@ -491,7 +685,7 @@ void TstDayDocument::unchangedFilesAreNotRewritten()
     // Every later save of the unchanged page, as page turns and closes make them, writes nothing.
     const QString settled = identity(f.path("060398N.tav"));
     for (int i = 0; i < 3; ++i)
-        f.document.save();
+        f.document.leavingPage();
     QCOMPARE(f.document.fileWrites(), int(notesWritten) + int(hoursWritten));
     QCOMPARE(identity(f.path("060398N.tav")), settled);
 }
@@ -599,6 +793,24 @@ void TstDayDocument::synchroniserWritesAreFollowedOnce()
     QCOMPARE(f.document.fileWrites(), 0);
 }
 
+void TstDayDocument::copyOfTheDayMovedAsideStays()
+{
+    // A synchroniser keeps the day's old text as a copy, then brings the other machine's day
+    // in: for a moment the copy holds the page's stored text, and it is the only place it is.
+    Fixture f;
+    writeBytes(f.path("060398N.tav"), "ici\r\n");
+    f.document.load();
+    const QString copy = f.path("060398N.sync-conflict-20261213-101530-ABCDEFG.tav");
+    QVERIFY(QFile::rename(f.path("060398N.tav"), copy));
+    f.document.followDisk();
+    QVERIFY(QFile::exists(copy));
+    writeBytes(f.path("060398N.tav"), "là-bas\r\n");
+    f.document.followDisk();
+    QCOMPARE(f.screen.notes, QStringList {"là-bas"});
+    QCOMPARE(readBytes(copy), QByteArray("ici\r\n"));
+    QCOMPARE(f.document.otherVersions().size(), 1);
+}
+
 void TstDayDocument::takeIn_data()
 {
     QTest::addColumn<QStringList>("notes");
@@ -672,9 +884,24 @@ void TstDayDocument::otherVersions_data()
         << "060398N.sync-conflict-20261213-101530-ABCDEFG.tav" << QByteArray("là-bas\r\n") << "key then save"
         << QByteArray("ici\r\n") + daynotes::kTakenInSeparator.toUtf8() + "\r\nlà-bas!\r\n"
         << false << 1;
-    QTest::newRow("same text as the day: no mark, left alone")
+    QTest::newRow("same text as the day: nothing to offer, removed")
         << "060398N.sync-conflict-20261213-101530-ABCDEFG.tav" << QByteArray("ici\r\n") << "none"
-        << QByteArray("ici\r\n") << true << 0;
+        << QByteArray("ici\r\n") << false << 0;
+    // What cannot be read whole is shown, never taken in part, and goes only when discarded.
+    const QByteArray zero = QByteArray("là-bas\r\navant\0après secret\r\n", 29);
+    QTest::newRow("a zero byte in the copy: not taken in")
+        << "060398N.sync-conflict-20261213-101530-ABCDEFG.tav" << zero << "take refused"
+        << QByteArray("ici\r\n") << true << 1;
+    QTest::newRow("a UTF-16 copy: not taken in")
+        << "060398N (conflicted copy 2026-12-13 101530).tav" << QByteArray("\xFF\xFER\0\xE9\0", 6)
+        << "take refused" << QByteArray("ici\r\n") << true << 1;
+    QTest::newRow("a copy over the bound: named, not taken in")
+        << "060398N.sync-conflict-20261213-101530-ABCDEFG.tav"
+        << QByteArray(platform::kDayFileMaxBytes + 1, 'x') << "take refused" << QByteArray("ici\r\n") << true
+        << 1;
+    QTest::newRow("a zero byte in the copy: discarded by the user")
+        << "060398N.sync-conflict-20261213-101530-ABCDEFG.tav" << zero << "discard" << QByteArray("ici\r\n")
+        << false << 1;
     QTest::newRow("a look-alike name: no copy")
         << "060398N.sync-conflict-2026-ABCDEFG.tav" << QByteArray("là-bas\r\n") << "none"
         << QByteArray("ici\r\n") << true << 0;
@@ -690,6 +917,7 @@ void TstDayDocument::otherVersions()
     QFETCH(int, marked);
     Fixture f;
     writeBytes(f.path("060398N.tav"), "ici\r\n");
+    const QByteArray copyBefore = copyBytes;
     writeBytes(f.dir.filePath(copyName), copyBytes);
     f.document.load();
     QCOMPARE(f.document.otherVersions().size(), marked);
@@ -698,8 +926,8 @@ void TstDayDocument::otherVersions()
         QCOMPARE(f.screen.notes, (QStringList {"ici", daynotes::kTakenInSeparator, "là-bas"}));
         QVERIFY(f.document.hasUnsavedEdits());
         QVERIFY(f.document.canUndoTakeIn());
-        // Not saved by itself: it can be undone until the next save.
-        QTest::qWait(2 * kShortPauseMs);
+        // Not saved by itself: no pause runs, and it can be undone until the next save.
+        QVERIFY(!f.pause->end());
         QCOMPARE(f.notes(), QByteArray("ici\r\n"));
         if (action == u"undo") {
             f.document.undoTakeIn();
@@ -712,11 +940,22 @@ void TstDayDocument::otherVersions()
             QVERIFY(f.document.hasTakenIn());
         }
         f.document.save();
+    } else if (action == u"take refused") {
+        QVERIFY(f.document.otherVersions().first().partial);
+        QCOMPARE(f.document.otherVersions().first().tooLarge, copyBytes.size() > platform::kDayFileMaxBytes);
+        f.document.takeInOtherVersions();
+        QCOMPARE(f.screen.notes, QStringList {"ici"});
+        QVERIFY(!f.document.hasUnsavedEdits());
+        f.type({"ici", "encore"});
+        f.document.save();
+        notesAfter = "ici\r\nencore\r\n";
     } else if (action == u"discard") {
         f.document.discardOtherVersions();
     }
     QCOMPARE(f.notes(), notesAfter);
     QCOMPARE(QFile::exists(f.dir.filePath(copyName)), copyStays);
+    if (copyStays)
+        QCOMPARE(readBytes(f.dir.filePath(copyName)), copyBefore);
     QCOMPARE(f.document.otherVersions().size(), copyStays ? marked : 0);
     QVERIFY(!f.document.canUndoTakeIn());
     QVERIFY(f.failures.isEmpty());

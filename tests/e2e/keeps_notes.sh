@@ -3,7 +3,8 @@
 # on SIGTERM (status 0, no About window although the setting would show it at exit), against a
 # second start in the same folder (which brings the first forward and ends), and the page
 # follows its files when they are changed on disk; a signal ends it even with a box up since the
-# start, and a day it cannot save on a signal ends it with 1.
+# start, and a day it cannot save on a signal ends it with 1; while the page asks which text to
+# keep, the typing reaches a conflict copy at every pause.
 #   bash keeps_notes.sh <path-to-tavel99> <repo-root>
 set -uo pipefail
 NAME=keeps_notes
@@ -126,5 +127,38 @@ APP_PID=""
 exec 2>&3 3>&-
 [ "$STATUS" -eq 1 ] || fail "a day not saved ended with status $STATUS, not 1"
 grep -q "the day is not saved" "$WORK/blocked.err" || fail "nothing said the day was not saved: $(cat "$WORK/blocked.err")"
+
+# 7. The file is changed under typing and the page's bar asks which text to keep. Nobody
+# answers; the typing before and after the question reaches the disk in one conflict copy at the
+# typing pause, never over the other program's file, and survives kill -9.
+mkdir -p "$WORK/asked"
+printf 'Avant\r\n' >"$WORK/asked/$NOTES_NAME"
+start_and_type asked "Tape avant "
+printf 'Autre programme\r\n' >"$WORK/asked/$NOTES_NAME.part"
+mv "$WORK/asked/$NOTES_NAME.part" "$WORK/asked/$NOTES_NAME"
+copy_holds() { # text: a conflict copy of the notes holds it
+  local f
+  for f in "$WORK/asked"/010400N.sync-conflict-*.tav; do
+    [ -f "$f" ] && grep -q "$1" "$f" && return 0
+  done
+  return 1
+}
+for _ in $(seq 50); do
+  copy_holds "Tape avant" && break
+  sleep 0.1
+done
+copy_holds "Tape avant" || fail "the typing before the question is in no file: $(ls -A "$WORK/asked")"
+xdotool type --delay 30 "et apres"
+for _ in $(seq 60); do
+  copy_holds "et apres" && break
+  sleep 0.1
+done
+copy_holds "Tape avant et apres" || fail "the typing while asked is in no file: $(ls -A "$WORK/asked")"
+kill -9 "$PID"
+wait_gone "$PID" "kill -9 did not end the program"
+wait "$APP_PID" 2>/dev/null
+APP_PID=""
+notes_hold "$WORK/asked/$NOTES_NAME" "Autre programme" || fail "the other program's file was written over"
+[ "$(ls "$WORK/asked" | grep -c sync-conflict)" -eq 1 ] || fail "not one copy of the typing: $(ls -A "$WORK/asked")"
 
 echo "PASS keeps_notes"

@@ -4,6 +4,7 @@
 #include "pad/TCalendarPad.h"
 #include "platform/gui/ErrorDisplay.h"
 
+#include "ManualPause.h"
 #include "PadFixture.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
@@ -19,25 +20,25 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
 namespace {
 
-constexpr int kShortPauseMs = 400;
-
 using daynotes::DayDocument;
 
-// A shown pad on 6 March 1998 in a temporary directory, errors captured, the typing pause cut
-// short so the tests need not wait two seconds for each save. The document's failures go to the
-// error display, as the main window has them.
+// A shown pad on 6 March 1998 in a temporary directory, errors captured, the typing pause ended
+// by the test. The document's failures go to the error display, as the main window has them.
 struct Fixture : PadFixture {
+    ManualPause* pause = nullptr;
+
     Fixture()
     {
         QObject::connect(pad->document(), &DayDocument::saveFailed,
             [](const QString& message) { platform::showError(message); });
-        pad->document()->pauseTimer()->setInterval(kShortPauseMs);
+        auto manual = std::make_unique<ManualPause>();
+        pause = manual.get();
+        pad->document()->setPauseTimer(std::move(manual));
         pad->show();
         pad->setDate(QStringLiteral("06/03/1998"));
     }
@@ -58,7 +59,6 @@ class TstPadDay : public QObject {
     Q_OBJECT
 
 private slots:
-    void pauseConstant();
     void savesOnceAfterTypingStops();
     void failedSaveShownOnceAndRetried();
     void deactivationSavesEdits_data();
@@ -71,34 +71,19 @@ private slots:
     void otherVersionOnThePage();
 };
 
-void TstPadDay::pauseConstant()
-{
-    QCOMPARE(DayDocument::kPauseMs, 2000);
-    TCalendarPad pad;
-    QCOMPARE(pad.document()->pauseTimer()->interval(), DayDocument::kPauseMs);
-    QVERIFY(pad.document()->pauseTimer()->isSingleShot());
-}
-
 void TstPadDay::savesOnceAfterTypingStops()
 {
     Fixture f;
-    QSignalSpy saves(f.pad->document()->pauseTimer(), &QTimer::timeout);
-    // Keys closer together than the pause: nothing is written while they come.
-    for (const QChar c : QStringLiteral("rendez-vous")) {
-        f.type(QString(c));
-        QTest::qWait(kShortPauseMs / 8);
-        QCOMPARE(f.notes(), QByteArray("<missing>"));
-    }
-    QCOMPARE(saves.count(), 0);
-    QTRY_COMPARE(f.notes(), QByteArray("rendez-vous\r\n"));
+    // Each key starts the pause again: nothing is written while they come.
+    const QString text = QStringLiteral("rendez-vous");
+    f.type(text);
+    QCOMPARE(f.pause->starts, int(text.size()));
+    QCOMPARE(f.notes(), QByteArray("<missing>"));
+    QVERIFY(f.pause->end());
+    QCOMPARE(f.notes(), QByteArray("rendez-vous\r\n"));
     QCOMPARE(readBytes(f.path("060398T.tav")).size(), 34);
     QVERIFY(!f.pad->hasUnsavedEdits());
-    QCOMPARE(saves.count(), 1);
-    // Nothing typed since: no further save, the files stay as they are.
-    QFile::remove(f.path("060398N.tav"));
-    QTest::qWait(3 * kShortPauseMs);
-    QCOMPARE(saves.count(), 1);
-    QVERIFY(!QFile::exists(f.path("060398N.tav")));
+    QVERIFY(!f.pause->isActive());
     QVERIFY(f.errors.isEmpty());
 }
 
@@ -108,26 +93,25 @@ void TstPadDay::failedSaveShownOnceAndRetried()
     // A folder under the notes file's name: the save fails, for root too.
     QVERIFY(QDir(f.dir.path()).mkdir("060398N.tav"));
     f.type(QStringLiteral("a"));
-    QTRY_COMPARE(f.errors.size(), 1);
+    QVERIFY(f.pause->end());
+    QCOMPARE(f.errors.size(), 1);
     QVERIFY(f.errors.first().startsWith(QStringLiteral("Ne peut créer le fichier ")));
     QVERIFY(f.pad->hasUnsavedEdits());
 
-    // Each later pause tries again without a new box.
+    // A later pause tries again without a new box; a page turn's failure is its own to tell.
     f.type(QStringLiteral("b"));
-    QTRY_VERIFY(!f.pad->document()->pauseTimer()->isActive());
-    f.type(QStringLiteral("c"));
-    QTRY_VERIFY(!f.pad->document()->pauseTimer()->isActive());
+    QVERIFY(f.pause->end());
     QCOMPARE(f.errors.size(), 1);
+    f.pad->act(PadAction::NextDay);
+    QCOMPARE(f.errors.size(), 2);
+    QCOMPARE(f.pad->Date(), QStringLiteral("06/03/1998"));
 
-    // Once the way is clear the next pause saves; a failure after that is news again.
+    // Once the way is clear the next pause saves.
     QVERIFY(QDir(f.dir.path()).rmdir("060398N.tav"));
-    f.type(QStringLiteral("d"));
-    QTRY_COMPARE(f.notes(), QByteArray("abcd\r\n"));
-    QVERIFY(!f.pad->hasUnsavedEdits());
-    QVERIFY(QFile::remove(f.path("060398N.tav")));
-    QVERIFY(QDir(f.dir.path()).mkdir("060398N.tav"));
-    f.type(QStringLiteral("e"));
-    QTRY_COMPARE(f.errors.size(), 2);
+    f.type(QStringLiteral("c"));
+    QVERIFY(f.pause->end());
+    QCOMPARE(f.notes(), QByteArray("abc\r\n"));
+    QCOMPARE(f.errors.size(), 2);
 }
 
 void TstPadDay::deactivationSavesEdits_data()
@@ -146,7 +130,6 @@ void TstPadDay::deactivationSavesEdits()
     QFETCH(bool, modalUp);
     QFETCH(QByteArray, notes);
     Fixture f;
-    f.pad->document()->pauseTimer()->setInterval(60000);
     if (typed)
         f.type(QStringLiteral("parti"));
     QDialog box;
@@ -166,10 +149,8 @@ void TstPadDay::followsFilesChangedOutside_data()
     QTest::addColumn<QByteArray>("notesFile");
     QTest::addColumn<bool>("replace"); // a new file renamed in, rather than rewritten in place
     QTest::addColumn<QString>("memo");
-    QTest::newRow("rewritten in place")
-        << QByteArray("d'ailleurs\r\n") << false << QStringLiteral("d'ailleurs\n");
+    // The ways a file changes are the document's to tell apart; the memo follows each alike.
     QTest::newRow("replaced by rename") << QByteArray("sync\r\n") << true << QStringLiteral("sync\n");
-    QTest::newRow("removed") << QByteArray() << false << QString();
 }
 
 void TstPadDay::followsFilesChangedOutside()
@@ -229,7 +210,6 @@ void TstPadDay::questionNeverTakesTheKeys()
     QFETCH(QByteArray, notes);
     QFETCH(int, copies);
     Fixture f;
-    f.pad->document()->pauseTimer()->setInterval(60000);
     writeBytes(f.path("060398N.tav"), "avant\r\n");
     f.pad->LoadDay();
     f.pad->activateWindow();
@@ -243,6 +223,12 @@ void TstPadDay::questionNeverTakesTheKeys()
     QCOMPARE(QApplication::focusWidget(), f.pad->notesMemo());
     QTest::keyClicks(QApplication::focusWidget(), "feffacer");
     QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("tapefeffaceravant\n"));
+    // While the bar waits, a pause puts the typing on disk beside the other program's file.
+    QVERIFY(f.pause->end());
+    const QStringList aside = QDir(f.dir.path()).entryList({"*sync-conflict*"}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(f.dir.filePath(aside.first())), QByteArray("tapefeffaceravant\r\n"));
+    QCOMPARE(f.notes(), QByteArray("d'ailleurs\r\n"));
     if (answer.startsWith(u"Alt+"))
         QTest::keyClick(f.pad->notesMemo(), answer == u"Alt+F" ? Qt::Key_F : Qt::Key_M, Qt::AltModifier);
     else

@@ -7,6 +7,7 @@
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Sound.h"
 
+#include "ManualPause.h"
 #include "ModalWatch.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
@@ -408,26 +409,30 @@ void TestPointerZones::oneFailureOneBox()
     m_pad->notesMemo()->setFocus();
     QTRY_VERIFY(m_pad->notesMemo()->hasFocus());
     m_pad->setDirectory(m_dir->filePath(QStringLiteral("no such folder")));
-    // The save after a pause in typing comes soon, and must not report the same failure again.
-    m_pad->document()->pauseTimer()->setInterval(150);
+    auto manual = std::make_unique<ManualPause>();
+    ManualPause* pause = manual.get();
+    m_pad->document()->setPauseTimer(std::move(manual));
     typeOnPage();
 
     QList<QPointer<QMessageBox>> boxes;
     QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&boxes] {
+    connect(&poll, &QTimer::timeout, this, [&boxes, pause] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible() || boxes.contains(box))
             return;
         boxes << box;
-        // Give a second save the time to come, then close.
-        QTimer::singleShot(100, box, [box] { box->accept(); });
+        // The pause ending while the box is up waits for it.
+        pause->end();
+        QTimer::singleShot(0, box, [box] { box->accept(); });
     });
     poll.start(10);
 
-    // The box was up and closed within the click. The save after the pause waits for no box to
-    // be up and stops its timer when it has tried; a second box would be shown from inside it.
+    // The box was up and closed within the click; the save after the pause then tries again
+    // without a box of its own.
     click(*m_pad, kInNext);
-    QTRY_VERIFY(!m_pad->document()->pauseTimer()->isActive());
+    QVERIFY(pause->isActive());
+    QVERIFY(pause->end());
+    QVERIFY(!pause->isActive());
 
     QCOMPARE(boxes.size(), 1);
     QVERIFY(m_pad->hasUnsavedEdits());
@@ -449,23 +454,35 @@ void TestPointerZones::doubleClickOnCornerTurnsTwice()
 void TestPointerZones::doubleClickOnDateZone_data()
 {
     QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("refuse"); // OnChange refuses the chosen date
+    QTest::addColumn<QString>("offeredDate");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("memo");
 
-    QTest::newRow("cancel shows the same day again") << false << "06/03/1998"
+    QTest::newRow("cancel shows the same day again") << false << false << "06/03/1998"
+                                                     << "06/03/1998"
                                                      << "Hello\n";
-    QTest::newRow("a chosen date goes through the protocol") << true << "25/12/1999"
+    QTest::newRow("a chosen date goes through the protocol") << true << false << "25/12/1999"
+                                                             << "25/12/1999"
                                                              << "";
+    QTest::newRow("a refused date: the day is loaded again") << true << true << "25/12/1999"
+                                                             << "06/03/1998"
+                                                             << "Hello\n";
 }
 
 void TestPointerZones::doubleClickOnDateZone()
 {
     QFETCH(bool, accept);
+    QFETCH(bool, refuse);
+    QFETCH(QString, offeredDate);
     QFETCH(QString, shown);
     QFETCH(QString, memo);
 
     QStringList offered;
-    m_pad->OnChange = [&](QObject*, QString newDate, bool&) { offered << newDate; };
+    m_pad->OnChange = [&](QObject*, QString newDate, bool& allow) {
+        offered << newDate;
+        allow = !refuse;
+    };
     m_pad->setLanguage(laGerman);
     typeOnPage();
 
@@ -486,14 +503,17 @@ void TestPointerZones::doubleClickOnDateZone()
         dialog->done(QDialog::Accepted);
     });
 
+    QSignalSpy loads(m_pad->document(), &daynotes::DayDocument::pageReplaced);
     doubleClick(*m_pad, kInDateBox);
 
     QVERIFY(watch.seen());
+    // The day after the dialog is read once, and the page is filled once.
+    QCOMPARE(loads.count(), 1);
     QCOMPARE(dateIn, QStringLiteral("06/03/1998"));
     QCOMPARE(placedAt, m_pad->mapToGlobal(kInDateBox));
     QCOMPARE(languageIn, int(laGerman));
     QVERIFY(savedBeforeOpening);
-    QCOMPARE(offered, QStringList {shown});
+    QCOMPARE(offered, QStringList {offeredDate});
     QCOMPARE(m_pad->Date(), shown);
     QCOMPARE(m_pad->notesMemo()->toPlainText(), memo);
     QCOMPARE(m_pad->focusWidget(), static_cast<QWidget*>(m_pad->notesMemo()));

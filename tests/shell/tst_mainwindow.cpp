@@ -1,3 +1,5 @@
+#include "ManualPause.h"
+#include "QueuedWork.h"
 #include "ShellTestSupport.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
@@ -329,12 +331,13 @@ void tst_MainWindow::startsOnTodayUnderEveryLocale()
         QVERIFY(QDir(start).removeRecursively());
         platform::setErrorSink([this](const QString& message) {
             m_env->effects.errors << message;
-            QTest::qWait(50);
+            // A box runs the event loop while it is up.
+            QVERIFY(runQueuedWork());
         });
     }
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::qWait(50);
+    QVERIFY(runQueuedWork());
 
     for (const QString& error : std::as_const(m_env->effects.errors))
         QVERIFY2(!error.contains(QStringLiteral("1998")), qPrintable(error));
@@ -438,7 +441,7 @@ void tst_MainWindow::failingSaveAtClose()
         text = box->text();
         defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
         // The box took the focus from the memo: that must not save, and fail, again.
-        QTest::qWait(50);
+        QVERIFY(runQueuedWork());
         if (answer == QLatin1String("Escape"))
             QTest::keyClick(box, Qt::Key_Escape);
         else
@@ -656,7 +659,7 @@ void tst_MainWindow::editedPageAsksWhichToKeep()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_COMPARE(form.CP->notesMemo()->toPlainText(), QStringLiteral("avant\n"));
-    form.CP->document()->pauseTimer()->setInterval(60000);
+    form.CP->document()->setPauseTimer(std::make_unique<ManualPause>());
     form.CP->notesMemo()->setFocus();
     form.CP->notesMemo()->moveCursor(QTextCursor::Start);
     QTest::keyClicks(form.CP->notesMemo(), "tape");
@@ -681,13 +684,16 @@ void tst_MainWindow::failedPauseSaveIsShownOnce()
     QTRY_COMPARE(form.CP->Date(), QStringLiteral("01/04/2000"));
     // A folder under the notes file's name: the save fails, for root too.
     QVERIFY(QDir(startPath()).mkdir(QStringLiteral("010400N.tav")));
-    form.CP->document()->pauseTimer()->setInterval(100);
+    auto manual = std::make_unique<ManualPause>();
+    ManualPause* pause = manual.get();
+    form.CP->document()->setPauseTimer(std::move(manual));
     form.CP->notesMemo()->setFocus();
     QTest::keyClicks(form.CP->notesMemo(), "a");
-    QTRY_COMPARE(m_env->effects.errors.size(), 1);
+    QVERIFY(pause->end());
+    QCOMPARE(m_env->effects.errors.size(), 1);
     QVERIFY(m_env->effects.errors.first().startsWith(QStringLiteral("Ne peut créer le fichier ")));
     QTest::keyClicks(form.CP->notesMemo(), "b");
-    QTRY_VERIFY(!form.CP->document()->pauseTimer()->isActive());
+    QVERIFY(pause->end());
     QCOMPARE(m_env->effects.errors.size(), 1);
     QVERIFY(form.CP->hasUnsavedEdits());
 }

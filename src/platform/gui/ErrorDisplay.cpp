@@ -22,6 +22,7 @@ namespace {
     // that fail again, and boxes stacked inside boxes would bury the first message.
     struct BoxQueue {
         bool showing = false;
+        QString shown; // the message of the box up now
         QStringList pending;
     };
 
@@ -47,10 +48,25 @@ namespace {
         box.exec();
     }
 
+    // A message box of anybody's up now that tells the same: one failure met twice (a day's files
+    // and the page's date fail alike) is told once.
+    bool alreadyTold(const QString& message)
+    {
+        const BoxQueue& q = queue();
+        if (q.showing && (q.shown == message || q.pending.contains(message)))
+            return true;
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return false;
+        const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return box != nullptr && box->text() == message;
+    }
+
 } // namespace
 
 void showError(const QString& message)
 {
+    if (alreadyTold(message))
+        return;
     if (sink()) {
         sink()(message);
         return;
@@ -61,10 +77,14 @@ void showError(const QString& message)
         return;
     }
     q.showing = true;
+    q.shown = message;
     showBox(message);
-    while (!q.pending.isEmpty())
-        showBox(q.pending.takeFirst());
+    while (!q.pending.isEmpty()) {
+        q.shown = q.pending.takeFirst();
+        showBox(q.shown);
+    }
     q.showing = false;
+    q.shown.clear();
 }
 
 void setApplicationTitle(const QString& t)

@@ -258,7 +258,8 @@ void TstPlatformGui::reportErrorsPassesSuccess()
 
 void TstPlatformGui::errorBoxesNeverNest()
 {
-    // A failure raised while a box is open (its event loop runs our handlers) waits for it.
+    // A failure raised while a box is open (its event loop runs our handlers) waits for it; one
+    // already up or waiting is not told twice.
     struct Seen {
         QString title, text;
         QMessageBox::Icon icon;
@@ -285,6 +286,9 @@ void TstPlatformGui::errorBoxesNeverNest()
             });
             seen << s;
             platform::reportErrors([] { throw platform::WriteError(QStringLiteral("second")); });
+            // The same failure again, as the one up or the one waiting: told once.
+            platform::showError(QStringLiteral("first"));
+            platform::showError(QStringLiteral("second"));
             box->accept();
             return;
         }
