@@ -114,9 +114,15 @@ e2e_start() { # start dir, config dir, extra VAR=value...
 e2e_wait_until() { # what, seconds, command...
   local what="$1" seconds="$2"
   shift 2
-  local deadline=$((SECONDS + seconds))
+  e2e_poll "$seconds" "$@" || fail "$what: not within $seconds s"
+}
+
+# As e2e_wait_until, for a check that follows and says itself what is wrong.
+e2e_poll() { # seconds, command... → whether the command succeeded in time
+  local deadline=$((SECONDS + $1))
+  shift
   until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$what: not within $seconds s"
+    [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.1
   done
 }
