@@ -143,9 +143,15 @@ wait_for_window_gone() { # title, [seconds]
 e2e_no_window() { [ "$(e2e_count_windows "$1")" -eq 0 ]; }
 
 # The program has handled every event sent to the window so far, and the window manager has
-# shown the windows that came of them: what has not appeared by then did not happen.
+# shown the windows that came of them: what has not appeared by then did not happen. Returns 1
+# when the window went away meanwhile, for the caller's own check to tell.
 e2e_settle() { # window id
-  /usr/bin/python3 "$E2E_DIR/x_round_trip.py" "$1" 30 || fail "the program or the window manager stopped answering"
+  /usr/bin/python3 "$E2E_DIR/x_round_trip.py" "$1" 30
+  case $? in
+    0) return 0 ;;
+    2) return 1 ;;
+    *) fail "the program or the window manager stopped answering" ;;
+  esac
 }
 
 e2e_managed() { # window id → viewable, and framed when a window manager runs

@@ -8,7 +8,7 @@ request then queues behind the map requests the program made, and the window man
 only after it has handled them.
 
     x_round_trip.py <window id> [seconds]
-Exits 1 when an answer does not come in time, 2 when the window is gone. Window 0 asks the
+Exits 1 when an answer does not come in time, 2 when the window is or goes away. Window 0 asks the
 window manager alone, and exits 1 while none that answers runs."""
 import random
 import select
@@ -26,10 +26,13 @@ def fail(status, why):
     sys.exit(status)
 
 
-def wait_for(conn, deadline, matches):
+def wait_for(conn, deadline, matches, window_id=None):
     while True:
         while conn.pending_events():
-            if matches(conn.next_event()):
+            e = conn.next_event()
+            if e.type == X.DestroyNotify and e.window.id == window_id:
+                fail(2, "window %#x went away" % window_id)
+            if matches(e):
                 return True
         left = deadline - time.monotonic()
         if left <= 0:
@@ -51,17 +54,19 @@ def main():
     if window_id != 0:
         try:
             window.get_attributes()
+            window.change_attributes(event_mask=X.StructureNotifyMask, onerror=error.CatchError())
         except error.BadWindow:
             fail(2, "window %#x is gone" % window_id)
 
     for _ in range(ROUNDS if window_id != 0 else 0):
         stamp = random.randrange(1, 1 << 31)
         window.send_event(event.ClientMessage(window=window, client_type=protocols,
-                                              data=(32, [ping, stamp, window_id, 0, 0])))
+                                              data=(32, [ping, stamp, window_id, 0, 0])),
+                          onerror=error.CatchError())
         conn.flush()
         answered = wait_for(conn, deadline, lambda e: e.type == X.ClientMessage
                             and e.client_type == protocols
-                            and e.data[1][0] == ping and e.data[1][1] == stamp)
+                            and e.data[1][0] == ping and e.data[1][1] == stamp, window_id)
         if not answered:
             fail(1, "the program of window %#x did not answer a ping within %g s" % (window_id, seconds))
 
