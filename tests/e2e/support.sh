@@ -141,6 +141,15 @@ wait_for_window_gone() { # title, [seconds]
   e2e_wait_until "no window '$1' left" "${2:-10}" e2e_no_window "$1"
 }
 e2e_no_window() { [ "$(e2e_count_windows "$1")" -eq 0 ]; }
+e2e_unviewable() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; } # id
+
+# A window whose picture differs from a screenshot taken before by more than a blinking caret.
+e2e_redrawn() { # window id, earlier screenshot (png)
+  import -window "$1" "$WORK/redrawn.png" 2>/dev/null || return 1
+  local changed
+  changed="$(compare -metric AE "$2" "$WORK/redrawn.png" null: 2>&1)"
+  [ "${changed%%[!0-9]*}" -gt 100 ] 2>/dev/null
+}
 
 # The program has handled every event sent to the window so far, and the window manager has
 # shown the windows that came of them: what has not appeared by then did not happen. Returns 1
