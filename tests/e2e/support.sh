@@ -163,6 +163,14 @@ e2e_settle() { # window id
   esac
 }
 
+# Types into a window. A character missing from the keyboard map is bound to a key first, and the
+# program has taken the new map in before the keys come (see x_keymap.py).
+e2e_type() { # window id, text, [delay in ms]
+  /usr/bin/python3 "$E2E_DIR/x_keymap.py" "$2" || fail "no free key to type '$2'"
+  e2e_settle "$1"
+  xdotool type --delay "${3:-30}" "$2"
+}
+
 e2e_managed() { # window id → viewable, and framed when a window manager runs
   xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 1
   e2e_wm_running || return 0
