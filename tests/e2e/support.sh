@@ -127,19 +127,6 @@ e2e_poll() { # seconds, command... → whether the command succeeded in time
   done
 }
 
-e2e_file_has() { grep -qF -- "$2" "$1" 2>/dev/null; } # file, text
-
-wait_for_file_text() { # file, text, [seconds]
-  e2e_wait_until "'$2' in $1" "${3:-10}" e2e_file_has "$1" "$2"
-}
-
-wait_for_file_gone() { # file, [seconds]
-  e2e_wait_until "$1 gone" "${2:-10}" test ! -e "$1"
-}
-
-wait_for_window_gone() { # title, [seconds]
-  e2e_wait_until "no window '$1' left" "${2:-10}" e2e_no_window "$1"
-}
 e2e_no_window() { [ "$(e2e_count_windows "$1")" -eq 0 ]; }
 e2e_unviewable() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; } # id
 
