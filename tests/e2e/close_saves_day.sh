@@ -14,16 +14,14 @@ e2e_settings "$WORK/config" 1
 e2e_ensure_wm
 e2e_start "$START_DIR" "$WORK/config"
 WINDOW="$(e2e_find_window 'Tavel 99')" || fail "the window 'Tavel 99' did not appear within 30 s"
-sleep 1
+wait_for_window_ready "$WINDOW"
 
 # Short enough for one line of the memo, which stores wrapped lines as lines.
 NOTE="Dentiste a 15h"
 # The notes memo spans x 18..167 and y 85..245 of the pad, below the menu bar.
-xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
 xdotool mousemove --window "$WINDOW" 90 170 click 1
-sleep 0.3
 xdotool type --delay 30 "$NOTE"
-sleep 0.5
+e2e_settle "$WINDOW"
 
 wmctrl -i -c "$(printf '0x%08x' "$WINDOW")" || fail "wmctrl could not ask the window to close"
 e2e_wait_exit "the program did not end within 10 s of the close request"

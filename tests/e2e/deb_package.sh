@@ -78,17 +78,15 @@ start_installed
 eval "$(xdotool getwindowgeometry --shell "$MAIN")"
 [ "$WIDTH" -eq 387 ] || fail "the installed program's window is $WIDTH wide, not 387"
 MENU=$((HEIGHT - 278))
-xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
+wait_for_window_ready "$MAIN"
 xdotool mousemove --window "$MAIN" 90 $((170 + MENU)) click 1
-sleep 0.3
 xdotool type --delay 30 "paquet"
 
 # The About window at exit, from the keyboard alone: Tab to the box, Space ticks it, Escape
 # closes as "Cliquez ici" does.
 wmctrl -i -c "$(printf '0x%08x' "$MAIN")" || fail "wmctrl could not ask the window to close"
 ABOUT="$(e2e_find_window 'A propos')" || fail "the About window was not shown at exit"
-xdotool windowactivate --sync "$ABOUT" 2>/dev/null || xdotool windowfocus --sync "$ABOUT"
-sleep 0.5
+wait_for_window_ready "$ABOUT"
 xdotool key Tab space Escape
 e2e_wait_exit "the About window did not close from the keyboard"
 grep -q paquet "$NOTES"/*N.tav 2>/dev/null || fail "the typed note was not saved in $NOTES"

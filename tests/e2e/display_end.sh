@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The display goes away under the program (its X server is killed, as in a crash or a killed
-# session): text typed 0.2 s before is on disk, and a page left untouched keeps its file as it
+# session): text typed just before, long before a pause in typing would save it, is on disk, and a page left untouched keeps its file as it
 # was. Each case runs on an X server of its own, started here, so the shared one survives.
 #   bash display_end.sh <path-to-tavel99> <repo-root>
 set -uo pipefail
@@ -31,13 +31,13 @@ run_case() {
   e2e_ensure_wm
   e2e_start "$dir" "$WORK/config"
   e2e_find_program_window "$name"
-  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
+  wait_for_window_ready "$WINDOW"
   xdotool mousemove --window "$WINDOW" 90 170 click 1
-  sleep 0.3
   if [ -n "$typed" ]; then
     xdotool key ctrl+End
     xdotool type --delay 30 "$typed"
-    sleep 0.2
+    # The display dies as soon as the program has read the keys.
+    e2e_settle "$WINDOW"
     # A save after a pause in typing would make this case prove nothing.
     grep -q "$typed" "$dir/$NOTES_NAME" 2>/dev/null && fail "$name: saved before the display ended"
   fi

@@ -25,24 +25,22 @@ chmod 777 "$WORK/config" && chmod 666 "$WORK/config/Tavel.ini"
 
 e2e_start_unprivileged "$START" "$WORK/config" LANGUAGE= LC_ALL= LANG=fr_FR.UTF-8
 e2e_find_program_window "start"
-sleep 1
+wait_for_window_ready "$WINDOW"
 # Nothing to report: the start folder can be written, and no box stands over the window.
 [ "$(e2e_count_windows 'Tavel 99')" -eq 1 ] || fail "a box came up at start"
 
-xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 MENU=$((HEIGHT - 278))
 xdotool mousemove --window "$WINDOW" 90 $((170 + MENU)) click 1
-sleep 0.3
 xdotool key ctrl+End
 xdotool type --delay 30 " ok"
-sleep 0.3
 
 # The help file of the start folder opens; the other folder has none, so a wrong path would
-# show a box instead.
+# show a box instead. The window also tells that the keys typed before it were read: the signal
+# below does not queue behind them.
 xdotool key F1
 HELP="$(e2e_find_window 'Aide de Tavel 99')" || fail "the help file of the start folder did not open"
-sleep 0.5
+e2e_settle "$WINDOW"
 [ "$(e2e_count_windows 'Tavel 99')" -eq 1 ] || fail "F1 reported an error: the help file was looked for elsewhere"
 xdotool windowclose "$HELP" 2>/dev/null || true
 

@@ -17,31 +17,31 @@ e2e_ensure_wm
 # Its own home, where font caches can be written.
 AS_NOBODY=(HOME="$WORK" setpriv --reuid=65534 --regid=65534 --clear-groups)
 
-# Dismisses every message box until the main window stands alone for 2 s, or the program ends;
-# BOXES counts them, MAIN is the main window.
+# Dismisses every message box until the main window stands alone once the program has answered,
+# or the program ends; BOXES counts them, MAIN is the main window.
 settle() {
-  local seen=" " quiet=0 w
+  local seen=" " w box main
   BOXES=0
   for _ in $(seq 300); do
     kill -0 "$APP_PID" 2>/dev/null || return 0
-    local box="" main=""
+    box="" main=""
     for w in $(xdotool search --onlyvisible --name '^Tavel 99$' 2>/dev/null); do
       # Boxes are dialogs; their width follows the message, and may well be the pad's.
       if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG; then box="$w"; else main="$w"; fi
     done
-    if [ -n "$box" ] || [ -z "$main" ]; then
-      [ -z "$box" ] && { sleep 0.1; continue; }
-      quiet=0
+    if [ -n "$box" ]; then
       case "$seen" in *" $box "*) ;; *) seen="$seen$box "; BOXES=$((BOXES + 1)) ;; esac
       # Closing a box is its OK; no key press can stray to another window.
       wmctrl -i -c "$(printf '0x%08x' "$box")" 2>/dev/null
-      sleep 0.2
+      e2e_poll 10 e2e_unviewable "$box"
+    elif [ -z "$main" ]; then
+      sleep 0.1
     else
       MAIN="$main"
-      quiet=$((quiet + 1))
-      [ "$quiet" -ge 20 ] && return 0
+      # What the program has to tell is up once it has answered; then it stands alone.
+      e2e_settle "$MAIN" || continue
+      [ -z "$(xdotool search --onlyvisible --name '^Tavel 99$' 2>/dev/null | grep -vx "$MAIN")" ] && return 0
     fi
-    sleep 0.1
   done
   fail "$CASE: message boxes kept coming for 30 s"
 }
@@ -65,7 +65,8 @@ turn_page() { # clicks the lower right curl of the main window
   local height
   height="$(xdotool getwindowgeometry --shell "$MAIN" | sed -n 's/^HEIGHT=//p')"
   xdotool windowactivate --sync "$MAIN" 2>/dev/null
-  xdotool mousemove --window "$MAIN" 366 $((259 + height - 278)); sleep 0.3; xdotool click 1; sleep 1
+  xdotool mousemove --window "$MAIN" 366 $((259 + height - 278)) click 1
+  e2e_settle "$MAIN"
 }
 
 close_main() { # asks the window manager to close, dismisses what comes, waits for the end

@@ -59,9 +59,11 @@ wait_notify_count() { # count, seconds
 }
 # The server's own account: what it shows now, closed into its history, as "appname|summary|body"
 # lines with the body's markup read back to text.
+none_displayed() { [ "$(dunstctl count displayed)" -eq 0 ]; }
+some_displayed() { [ "$(dunstctl count displayed)" -ge 1 ]; }
 shown_by_server() {
   dunstctl close-all
-  sleep 0.3
+  e2e_wait_until "dunst closing its notifications" 10 none_displayed
   dunstctl history | "$PY" -c '
 import html, json, sys
 for n in json.load(sys.stdin)["data"][0]:
@@ -99,15 +101,17 @@ grep -qF 'string "Appeler Anna &lt;b&gt;&amp;&lt;/b&gt; "Bob""' "$WORK/first.txt
   || fail "the body is not escaped text: $(cat "$WORK/first.txt")"
 DELAY="$(sed -n 's/.*reminder of 15:00 requested \([0-9]*\) ms after the hour.*/\1/p' "$WORK/app.log")"
 [ -n "$DELAY" ] || fail "no timing line: $(tail -c 400 "$WORK/app.log")"
+e2e_poll 10 some_displayed
 [ "$(dunstctl count displayed)" -eq 1 ] || fail "dunst shows $(dunstctl count displayed) notifications, not 1"
 
 # 2. The field changed within the hour: the same notification, replaced at the next minute.
-xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
+wait_for_window_ready "$WINDOW"
 xdotool mousemove --window "$WINDOW" 300 $((14 * 9 + 12 + MENU)) click 1
-sleep 0.3
 xdotool key End type --delay 30 " 2"
 wait_notify_count 2 75 || fail "the changed entry was not shown within the next minute"
-sleep 2
+# A request made with it would be on the bus once the program has answered; one made later
+# fails the count at the end.
+e2e_settle "$WINDOW"
 [ "$(notify_count)" -eq 2 ] || fail "$(notify_count) requests, not 2"
 grep -A2 'member=Notify' "$WORK/monitor.log" | tail -n 1 | grep -qx ' *uint32 0' \
   && fail "the change did not replace the first notification"
@@ -115,7 +119,7 @@ grep -A2 'member=Notify' "$WORK/monitor.log" | tail -n 1 | grep -qx ' *uint32 0'
 
 # 3. A click on it: the window comes forward on today's page, from another day and minimized.
 xdotool key alt+Right
-sleep 0.5
+e2e_settle "$WINDOW"
 xdotool windowminimize --sync "$WINDOW"
 dunstctl action 0
 for _ in $(seq 50); do
@@ -127,7 +131,6 @@ SHOWN="$(shown_by_server)"
 [ "$SHOWN" = "Tavel 99|15:00|$TEXT 2" ] || fail "dunst showed: $SHOWN"
 # What is typed now lands on 1 April.
 xdotool mousemove --window "$WINDOW" 90 $((170 + MENU)) click 1
-sleep 0.3
 xdotool type --delay 30 "apres le clic"
 wmctrl -i -c "$(printf '0x%08x' "$WINDOW")" || fail "wmctrl could not ask the window to close"
 e2e_wait_exit "the program did not end within 10 s of the close request"
@@ -139,13 +142,21 @@ STARTED=$(date +%s)
 E2E_CLOCK='2000-04-01 15:59:40' e2e_start "$START_DIR" "$WORK/config" 2>>"$WORK/app.log"
 e2e_find_program_window "second start"
 [ $(($(date +%s) - STARTED)) -lt 15 ] || fail "the window took too long to leave time before the hour"
-xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
+wait_for_window_ready "$WINDOW"
 # "O&ptions", then "&Rappels à l'heure".
 xdotool key --delay 200 alt+p r
 for _ in $(seq 50); do grep -q 'actifs=0' "$WORK/config/tavel99.ini" 2>/dev/null && break; sleep 0.1; done
 grep -q 'actifs=0' "$WORK/config/tavel99.ini" 2>/dev/null || fail "the menu item did not switch reminders off"
-# Past 16:00 on the program's clock.
-while [ $(($(date +%s) - STARTED)) -lt 30 ]; do sleep 1; done
+# Past 16:00 on the program's clock: the minute tick that would remind marks the 16:00 row,
+# whose paint comes after the tick's every handler.
+red_share() { # x y w h → percent
+  import -window "$WINDOW" "$WORK/shot.png" 2>/dev/null || return 1
+  convert "$WORK/shot.png" -crop "$3x$4+$1+$(($2 + MENU))" +repage \
+    -fx '(r>0.6 && g<0.45 && b<0.45) ? 1 : 0' -format '%[fx:round(100*mean)]' info:
+}
+sixteen_marked() { [ "$(red_share 216 146 32 11)" -ge 3 ] && [ "$(red_share 216 132 32 11)" -eq 0 ]; }
+e2e_wait_until "the 16:00 row marked on the program's clock" 60 sixteen_marked
+e2e_settle "$WINDOW"
 [ "$(notify_count)" -eq 2 ] || fail "a notification was asked for with reminders off"
 [ "$(dunstctl count displayed)" -eq 0 ] || fail "dunst shows a notification with reminders off"
 cmp -s <(printf '[Propri\xe9t\xe9s]\r\napropos=1\r\n') "$WORK/config/Tavel.ini" || fail "Tavel.ini changed"

@@ -46,7 +46,12 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 [ -f "$NOTES/paper.wav" ] && [ -f "$NOTES/DOCFR.HLP" ] || fail "launcher did not prepare $NOTES"
-sleep 1
+# Started and at rest: the program itself, waiting in its event loop.
+for _ in $(seq 1 300); do
+  [ "$(cat "/proc/$PID/comm" 2>/dev/null)" = tavel99 ] && grep -q poll "/proc/$PID/wchan" 2>/dev/null && break
+  kill -0 "$PID" 2>/dev/null || break
+  sleep 0.1
+done
 kill -0 "$PID" 2>/dev/null || fail "program did not keep running when started by the launcher"
 [ "$(readlink "/proc/$PID/cwd")" = "$NOTES" ] || fail "program not started in the notes folder"
 [ -z "$(ls -A "$HOME" | grep -v '^\.')" ] || fail "launcher left files in the home folder"

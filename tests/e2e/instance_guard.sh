@@ -110,11 +110,11 @@ end_program() { # what
   e2e_wait_exit "$1: the program did not end within 10 s of SIGTERM"
 }
 
-type_note() { # text
-  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
+type_note() { # text; read by the program before a signal is sent
+  wait_for_window_ready "$WINDOW"
   xdotool mousemove --window "$WINDOW" 90 170 click 1
-  sleep 0.3
   xdotool type --delay 30 "$1"
+  e2e_settle "$WINDOW"
 }
 
 notes_hold() { # text
@@ -220,7 +220,7 @@ kill -0 "$PID" 2>/dev/null || fail "silent peers ended the program"
 # Idle with the connections held: no busy loop.
 ticks() { awk '{print $14 + $15}' "/proc/$PID/stat"; }
 BEFORE="$(ticks)"
-sleep 3
+sleep 3 # the span the processor time is measured over, not a wait for something
 USED=$(($(ticks) - BEFORE))
 [ "$USED" -lt 150 ] || fail "silent peers keep the program busy: $USED ticks of processor time in 3 s"
 type_note "Malgre le silence"

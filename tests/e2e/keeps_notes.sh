@@ -25,11 +25,10 @@ start_and_type() { # folder, note
   mkdir -p "$DIR"
   e2e_start "$DIR" "$WORK/config"
   e2e_find_program_window "$1"
-  sleep 0.5
-  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
+  wait_for_window_ready "$WINDOW"
   xdotool mousemove --window "$WINDOW" 90 170 click 1
-  sleep 0.3
-  [ -n "$2" ] && xdotool type --delay 30 "$2"
+  # A signal does not queue behind the keys: they are read before it is sent.
+  [ -n "$2" ] && xdotool type --delay 30 "$2" && e2e_settle "$WINDOW"
 }
 
 wait_gone() { # pid, what
@@ -98,9 +97,10 @@ e2e_wait_exit "the copy in the other folder did not end within 10 s of SIGTERM"
 mkdir -p "$WORK/follow"
 printf 'Ancien texte\r\n' >"$WORK/follow/$NOTES_NAME"
 start_and_type follow ""
+import -window "$WINDOW" "$WORK/before.png" 2>/dev/null || fail "no screenshot"
 printf 'Texte synchronise\r\n' >"$WORK/follow/$NOTES_NAME.part"
 mv "$WORK/follow/$NOTES_NAME.part" "$WORK/follow/$NOTES_NAME"
-sleep 1
+e2e_poll 10 e2e_redrawn "$WINDOW" "$WORK/before.png"
 kill -TERM "$PID"
 e2e_wait_exit "the program did not end within 10 s of SIGTERM"
 notes_hold "$WORK/follow/$NOTES_NAME" "Texte synchronise" \
@@ -119,6 +119,7 @@ exec 3>&2 2>"$WORK/blocked.err"
 start_and_type blocked ""
 mkdir "$DIR/$NOTES_NAME"
 xdotool type --delay 30 "Perdu"
+e2e_settle "$WINDOW"
 kill -TERM "$PID"
 wait_gone "$PID" "the program did not end within 10 s of SIGTERM with a day it cannot save"
 wait "$APP_PID"

@@ -99,11 +99,11 @@ for T in $(seq "$TRIALS"); do
   # The page sound is absent and the lock of the killed copy looks new to a faked clock.
   e2e_start "$DIR" "$WORK/config" QT_LOGGING_RULES='tavel.warning=false;default.info=false'
   e2e_find_program_window "trial $T"
-  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
+  wait_for_window_ready "$WINDOW"
   HEIGHT="$(xdotool getwindowgeometry --shell "$WINDOW" | sed -n 's/^HEIGHT=//p')"
   actor "$WINDOW" $((HEIGHT - 278)) "$T" >/dev/null 2>&1 &
   ACTOR=$!
-  # From at once to well past a typing pause.
+  # The kill's own moment, not a wait: from at once to well past a typing pause.
   sleep "$((RANDOM % 40 / 10)).$((RANDOM % 10))"
   kill -9 "$PID"
   kill "$ACTOR" 2>/dev/null

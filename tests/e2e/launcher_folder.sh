@@ -45,17 +45,16 @@ end_calendar() {
 answer_dialog() { # folder → types it into the folder window and accepts
   local dialog
   dialog="$(e2e_find_window "$FOLDER_WINDOW")" || fail "the folder window did not come"
-  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
-  sleep 0.5
+  wait_for_window_ready "$dialog"
   xdotool key ctrl+a
-  xdotool type --delay 20 "$1"
+  e2e_type "$dialog" "$1" 20
   # The first Return may only take the name the field's completion offers: Return until the
-  # window is gone.
+  # window is gone, looking once the program has answered.
   for _ in 1 2 3 4 5; do
-    sleep 0.5
-    [ "$(e2e_count_windows "$FOLDER_WINDOW")" -eq 0 ] && return 0
     xdotool windowactivate --sync "$dialog" 2>/dev/null
     xdotool key Return
+    e2e_settle "$dialog" || return 0
+    [ "$(e2e_count_windows "$FOLDER_WINDOW")" -eq 0 ] && return 0
   done
 }
 
@@ -85,7 +84,7 @@ end_calendar
 # 4. A cancel starts nothing and keeps the earlier choice.
 launch --choose-folder
 dialog="$(e2e_find_window "$FOLDER_WINDOW")" || fail "the folder window did not come"
-xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+wait_for_window_ready "$dialog"
 xdotool key Escape
 e2e_wait_exit "the cancelled folder window did not end the launcher"
 [ "$(e2e_count_windows 'Tavel 99')" -eq 0 ] || fail "a cancelled choice started the calendar"

@@ -37,18 +37,25 @@ red_share() { # window menu-height x y w h → percent
     -fx '(r>0.6 && g<0.45 && b<0.45) ? 1 : 0' -format '%[fx:round(100*mean)]' info:
 }
 
+hour_marked() { # window menu-height
+  [ "$(red_share "$1" "$2" 216 118 32 11)" -ge 3 ] && [ "$(red_share "$1" "$2" 216 104 32 11)" -eq 0 ]
+}
+
+no_app_window() { [ -z "$(app_windows "$1")" ]; } # title
+
 for LOCALE in C hu_HU.UTF-8 zh_CN.UTF-8 ko_KR.UTF-8 en_US.UTF-8; do
   START_DIR="$WORK/start-$LOCALE"
   mkdir -p "$START_DIR"
   e2e_settings "$WORK/config" 1
   e2e_start "$START_DIR" "$WORK/config" LANGUAGE= LC_ALL= LANG="$LOCALE"
   MAIN="$(app_window 'Tavel 99')" || fail "$LOCALE: the main window did not appear"
-  sleep 1.5
+  wait_for_window_ready "$MAIN"
   [ "$(app_windows 'Tavel 99' | wc -l)" -eq 1 ] || fail "$LOCALE: an error box came at start"
   eval "$(xdotool getwindowgeometry --shell "$MAIN")"
   [ "$WIDTH" -eq 387 ] || fail "$LOCALE: the window named 'Tavel 99' is $WIDTH wide, not the main window"
   MENU=$((HEIGHT - 278))
   # 14:35, the first hour 07:00: the eighth row is the current hour, the seventh is not.
+  e2e_poll 10 hour_marked "$MAIN" "$MENU"
   MARKED="$(red_share "$MAIN" "$MENU" 216 118 32 11)"
   OTHER="$(red_share "$MAIN" "$MENU" 216 104 32 11)"
   [ "$MARKED" -ge 3 ] && [ "$OTHER" -eq 0 ] || fail "$LOCALE: 14:00 not marked ($MARKED%, 13:00 $OTHER%)"
@@ -64,7 +71,7 @@ mkdir -p "$START_DIR"
 e2e_settings "$WORK/config" 1
 e2e_start "$START_DIR" "$WORK/config" LANGUAGE= LC_ALL= LANG=fr_FR.UTF-8
 MAIN="$(app_window 'Tavel 99')" || fail "the main window did not appear"
-sleep 1
+wait_for_window_ready "$MAIN"
 
 # A window: its exact title, its frame centred (or not checked), its title-bar buttons: no
 # maximise button for these fixed windows, a minimise button only where one is meant. The dialogs
@@ -99,7 +106,7 @@ MENU=$((HEIGHT - 278))
 # "&Aide", then "&A propos".
 xdotool key --delay 200 alt+a a
 ABOUT="$(app_window 'A propos')" || fail "the About window did not open from the menu"
-sleep 0.5
+wait_for_window_ready "$ABOUT"
 check_window "$ABOUT" 'A propos' centred bare
 xdotool mousemove --window "$ABOUT" 157 326 click 1
 for _ in $(seq 50); do
@@ -114,17 +121,17 @@ xdotool key --delay 200 alt+a s
 BOX="$(app_window 'Confirmation')" || fail "the confirmation box did not open"
 [ "$(e2e_wm_name "$BOX")" = Confirmation ] || fail "the window manager shows '$(e2e_wm_name "$BOX")', not 'Confirmation'"
 xdotool key Escape
-sleep 0.5
+e2e_wait_until "the confirmation box closing on Escape" 10 no_app_window 'Confirmation'
 
 # A double click on the date box: the perpetual calendar, 193 pixels wide, no buttons.
 xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
-xdotool mousemove --window "$MAIN" 135 $((47 + MENU)); sleep 0.3
+xdotool mousemove --window "$MAIN" 135 $((47 + MENU))
 xdotool click --repeat 2 --delay 80 1
 DIALOG="$(app_window 'Calendar')" || fail "the perpetual calendar did not open"
-sleep 0.5
+wait_for_window_ready "$DIALOG"
 check_window "$DIALOG" 'Calendar' placed bare
 xdotool key Escape
-sleep 0.5
+e2e_wait_until "the perpetual calendar closing on Escape" 10 no_app_window 'Calendar'
 
 wmctrl -i -c "$(printf '0x%08x' "$MAIN")" || fail "wmctrl could not ask the window to close"
 e2e_wait_exit "the program did not end after the close request"

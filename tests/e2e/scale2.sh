@@ -13,7 +13,7 @@ mkdir -p "$WORK/start"
 e2e_settings "$WORK/config" 1
 e2e_start "$WORK/start" "$WORK/config" QT_SCALE_FACTOR=2
 WINDOW="$(e2e_find_window 'Tavel 99')" || fail "the window did not appear"
-sleep 1
+wait_for_window_ready "$WINDOW"
 
 read -r WIDTH HEIGHT < <(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/WIDTH/{w=$2} /HEIGHT/{h=$2} END{print w, h}')
 [ "$WIDTH" -eq 774 ] || fail "client area is $WIDTH device pixels wide, not 774"

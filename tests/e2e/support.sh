@@ -5,6 +5,7 @@ fail() { echo "FAIL $NAME: $*" >&2; exit 1; }
 
 # The screen-reader scripts import a module of their own: no cache of it in the source tree.
 export PYTHONDONTWRITEBYTECODE=1
+E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 # Exit status of a test that could not run here: CTest reports it as skipped, not passed.
 E2E_SKIP=77
@@ -15,9 +16,14 @@ e2e_begin() { # program → sets PROGRAM (absolute) and WORK; skips without a di
     exit "$E2E_SKIP"
   fi
   local tool
-  for tool in xdotool wmctrl faketime xprop import convert; do
+  for tool in xdotool wmctrl faketime xprop xwininfo import convert; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/setup.sh installs it)"
   done
+  /usr/bin/python3 -c 'import Xlib' 2>/dev/null || fail "python3-xlib is not installed (bash scripts/setup.sh installs it)"
+  # Typed text and file names are UTF-8 whatever the caller's environment; a test of another
+  # language gives the program its own.
+  export LC_ALL=C.UTF-8
+  unset LANGUAGE
   [ -x "$1" ] || fail "no program at $1"
   PROGRAM="$(realpath "$1")"
   WORK="$(mktemp -d)"
@@ -69,6 +75,8 @@ e2e_wm_running() {
   [ -n "$check" ] && xprop -id "$check" >/dev/null 2>&1
 }
 
+e2e_wm_answers() { /usr/bin/python3 "$E2E_DIR/x_round_trip.py" 0 1 2>/dev/null; }
+
 e2e_ensure_wm() { # closing through the window manager needs one
   e2e_wm_running && return 0
   command -v openbox >/dev/null || fail "no window manager running and openbox is not installed"
@@ -80,7 +88,8 @@ e2e_ensure_wm() { # closing through the window manager needs one
     sleep 0.1
   done
   e2e_wm_running || fail "openbox did not take over the display within 10 s"
-  sleep 0.5 # the check window comes before the manager takes new windows
+  # Its check window comes before it takes new windows; an answer to a request comes after.
+  e2e_wait_until "openbox answering requests" 10 e2e_wm_answers
 }
 
 # "Propriétés" in the settings file's single-byte character set.
@@ -98,6 +107,69 @@ e2e_start() { # start dir, config dir, extra VAR=value...
   (cd "$start" && exec env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$config" "$@" \
     setsid faketime -f "@${E2E_CLOCK:-2000-04-01 14:35:00}" "$PROGRAM") &
   APP_PID=$!
+}
+
+# Waiting for a state, never for a time: polls until the command succeeds, and fails naming what
+# did not come.
+e2e_wait_until() { # what, seconds, command...
+  local what="$1" seconds="$2"
+  shift 2
+  e2e_poll "$seconds" "$@" || fail "$what: not within $seconds s"
+}
+
+# As e2e_wait_until, for a check that follows and says itself what is wrong.
+e2e_poll() { # seconds, command... → whether the command succeeded in time
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+e2e_no_window() { [ "$(e2e_count_windows "$1")" -eq 0 ]; }
+e2e_unviewable() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; } # id
+
+# A window whose picture differs from a screenshot taken before by more than a blinking caret.
+e2e_redrawn() { # window id, earlier screenshot (png)
+  import -window "$1" "$WORK/redrawn.png" 2>/dev/null || return 1
+  local changed
+  changed="$(compare -metric AE "$2" "$WORK/redrawn.png" null: 2>&1)"
+  [ "${changed%%[!0-9]*}" -gt 100 ] 2>/dev/null
+}
+
+# The program has handled every event sent to the window so far, and the window manager has
+# shown the windows that came of them: what has not appeared by then did not happen. Returns 1
+# when the window went away meanwhile, for the caller's own check to tell.
+e2e_settle() { # window id
+  /usr/bin/python3 "$E2E_DIR/x_round_trip.py" "$1" 30
+  case $? in
+    0) return 0 ;;
+    2) return 1 ;;
+    *) fail "the program or the window manager stopped answering" ;;
+  esac
+}
+
+# Types into a window. A character missing from the keyboard map is bound to a key first, and the
+# program has taken the new map in before the keys come (see x_keymap.py).
+e2e_type() { # window id, text, [delay in ms]
+  /usr/bin/python3 "$E2E_DIR/x_keymap.py" "$2" || fail "no free key to type '$2'"
+  e2e_settle "$1"
+  xdotool type --delay "${3:-30}" "$2"
+}
+
+e2e_managed() { # window id → viewable, and framed when a window manager runs
+  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 1
+  e2e_wm_running || return 0
+  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '
+}
+
+# A window placed by the window manager, active, and its program past its first events: clicks
+# land where they aim.
+wait_for_window_ready() { # window id
+  e2e_wait_until "the window manager's frame around window $1" 10 e2e_managed "$1"
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+  e2e_settle "$1"
 }
 
 e2e_find_window() { # title → id of the visible window, waiting up to 30 s

@@ -44,7 +44,8 @@ if [ -z "${SYNC_INSIDE:-}" ]; then
 
   # The script and its helpers where nobody can read them, whatever the tree's permissions.
   mkdir -p "$WORK/scripts" "$WORK/home" "$WORK/run" "$WORK/scratch"
-  cp "$HERE/support.sh" "$HERE/sync_support.sh" "$HERE/page_text.py" "$HERE/atspi_support.py" "$HERE/$NAME.sh" "$WORK/scripts/"
+  cp "$HERE/support.sh" "$HERE/sync_support.sh" "$HERE/page_text.py" "$HERE/atspi_support.py" \
+    "$HERE/x_round_trip.py" "$HERE/x_keymap.py" "$HERE/$NAME.sh" "$WORK/scripts/"
   e2e_settings "$WORK/a/config" 1
   e2e_settings "$WORK/b/config" 1
   chmod 700 "$WORK/run"
@@ -175,7 +176,10 @@ file_stamps() {
   done | sort
 }
 settle_sync() {
-  sleep 1.5 # the programs' last saves, if any, are on disk before the scans look
+  # The programs' last saves, if any, are on disk before the scans look: they save as they
+  # handle the keys and the activation.
+  e2e_settle "$WINDOW_A"
+  e2e_settle "$WINDOW_B"
   sync_scan a
   sync_scan b
   sync_wait_in_sync 60
@@ -205,9 +209,9 @@ stamps_a() { (cd "$SYNC_A_FOLDER" && stat -c "%n %i %.9Y" -- *.tav) | sort; }
 start_a="$(stamps_a)"
 activate a
 xdotool key ctrl+End
-xdotool type --delay 30 " tourné"
+e2e_type "$WINDOW_A" " tourné"
 xdotool key alt+Right
-sleep 0.5
+e2e_settle "$WINDOW_A"
 changed="$(diff <(echo "$start_a") <(stamps_a) | grep -c '^>')"
 echo "$NAME: one page turn after typing on the page: $changed file write(s)"
 [ "$changed" -eq 1 ] || fail "a page turn after typing wrote $changed files: $(diff <(echo "$start_a") <(stamps_a))"

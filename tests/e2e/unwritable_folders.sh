@@ -32,13 +32,15 @@ boxes() { # → how many boxes named "Tavel 99" are up beside the main window
   echo "$count"
 }
 
-wait_box() { # → waits up to 10 s for a box beside the main window
-  for _ in $(seq 100); do
-    [ "$(boxes)" -ge 1 ] && return 0
-    sleep 0.1
+wait_box() { # → waits up to 10 s for a box beside the main window, and for it to take the keys
+  e2e_poll 10 has_box || return 1
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Tavel 99$' 2>/dev/null); do
+    [ "$id" = "$MAIN" ] || { wait_for_window_ready "$id"; return 0; }
   done
-  return 1
 }
+has_box() { [ "$(boxes)" -ge 1 ]; }
+no_box() { [ "$(boxes)" -eq 0 ]; }
 
 # A start folder that cannot be written is told once at start, perhaps before the main window
 # shows: that box is answered, and a second one fails the test.
@@ -48,11 +50,7 @@ answer_start_box() {
   [ "$STARTUP_BOXES" -le 1 ] || fail "more than one box at start"
   xdotool key Return
   # Gone before anything is counted again: a box slow to close is not a second one.
-  for _ in $(seq 100); do
-    [ "$(boxes)" -eq 0 ] && return 0
-    sleep 0.1
-  done
-  fail "the box at start did not close on Return"
+  e2e_poll 10 no_box || fail "the box at start did not close on Return"
 }
 
 started() { # → sets MAIN and MENU, past any box shown at start
@@ -66,8 +64,15 @@ started() { # → sets MAIN and MENU, past any box shown at start
     sleep 0.5
   done
   [ -n "$MAIN" ] || fail "the main window did not appear"
-  sleep 1.5
-  [ "$(boxes)" -ge 1 ] && answer_start_box
+  # The start's messages come once the window shows, one after the other: once the program has
+  # answered, the next is up.
+  e2e_wait_until "the window manager's frame around the main window" 10 e2e_managed "$MAIN"
+  e2e_settle "$MAIN"
+  if [ "$(boxes)" -ge 1 ]; then
+    answer_start_box
+    e2e_settle "$MAIN"
+    [ "$(boxes)" -ge 1 ] && answer_start_box
+  fi
   xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
   eval "$(xdotool getwindowgeometry --shell "$MAIN")"
   MENU=$((HEIGHT - 278))
@@ -76,8 +81,8 @@ started() { # → sets MAIN and MENU, past any box shown at start
 pad() { xdotool mousemove --window "$MAIN" "$1" $(($2 + MENU)); }
 
 type_note() {
-  pad 90 170; xdotool click 1; sleep 0.3
-  xdotool type --delay 30 "$1"; sleep 0.3
+  pad 90 170; xdotool click 1
+  xdotool type --delay 30 "$1"
 }
 
 close_main() {
@@ -99,7 +104,8 @@ readonly_start "$WORK/ro1"
 config_open "$WORK/config1" 1
 e2e_start_unprivileged "$WORK/ro1" "$WORK/config1" LANGUAGE= LC_ALL= LANG=hu_HU.UTF-8
 started
-pad 366 259; sleep 0.3; xdotool click 1; sleep 1
+pad 366 259; xdotool click 1
+e2e_settle "$MAIN"
 [ "$(boxes)" -eq 0 ] || fail "nothing typed, yet the page turn reported the failed save"
 close_main
 e2e_wait_exit "nothing typed, yet the window did not close in a read-only start folder"
@@ -110,22 +116,25 @@ config_open "$WORK/config2" 1
 e2e_start_unprivileged "$WORK/ro2" "$WORK/config2" LANGUAGE= LC_ALL= LANG=fr_FR.UTF-8
 started
 type_note "Perdu"
-pad 366 259; sleep 0.3; xdotool click 1
+pad 366 259; xdotool click 1
 wait_box || fail "the failed save of typed text was not reported"
-sleep 1
+e2e_settle "$MAIN"
 [ "$(boxes)" -eq 1 ] || fail "one failed save, $(boxes) boxes"
-xdotool key Return; sleep 0.5
+xdotool key Return
+e2e_poll 10 no_box
+e2e_settle "$MAIN"
 [ "$(boxes)" -eq 0 ] || fail "a second box came after the first was closed"
 close_main
 wait_box || fail "the close did not ask before losing the typed text"
-sleep 0.5
+e2e_settle "$MAIN"
 [ "$(boxes)" -eq 1 ] || fail "the close question came with $(($(boxes) - 1)) more boxes"
-xdotool key Return; sleep 1 # the default, "Non"
+xdotool key Return # the default, "Non"
+e2e_poll 10 no_box
+e2e_settle "$MAIN"
 kill -0 "$APP_PID" 2>/dev/null || fail "'Non' did not keep the window"
 [ "$(boxes)" -eq 0 ] || fail "a box stayed after 'Non'"
 close_main
 wait_box || fail "the second close did not ask"
-sleep 0.5
 xdotool key Tab space # from "Non" to "Oui"
 e2e_wait_exit "'Oui' did not end the program"
 
@@ -136,8 +145,8 @@ e2e_start_unprivileged "$START" "$WORK/config3" LANGUAGE= LC_ALL= LANG=fr_FR.UTF
 started
 close_main
 ABOUT="$(e2e_find_window 'A propos')" || fail "the About window was not shown at exit"
-sleep 0.5
-xdotool mousemove --window "$ABOUT" 14 368 click 1; sleep 0.3
+wait_for_window_ready "$ABOUT"
+xdotool mousemove --window "$ABOUT" 14 368 click 1
 xdotool mousemove --window "$ABOUT" 157 326 click 1
 wait_box || fail "the failed write of the settings file was not reported"
 xdotool key Return

@@ -23,8 +23,7 @@ printf 'plus tard\r\n' >"$START_DIR/050400N.tav"            # later: kept
 e2e_ensure_wm
 e2e_start "$START_DIR" "$CONFIG_DIR" LANGUAGE= LC_ALL= LANG=fr_FR.UTF-8
 MAIN="$(e2e_find_window 'Tavel 99')" || fail "the main window did not appear"
-sleep 1
-xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
+wait_for_window_ready "$MAIN"
 
 # The pad fills the client area below the menu bar.
 read -r WIDTH HEIGHT < <(xdotool getwindowgeometry --shell "$MAIN" | awk -F= '/WIDTH/{w=$2} /HEIGHT/{h=$2} END{print w, h}')
@@ -45,9 +44,13 @@ red_share() { # x y w h → percent
   convert "$shot" -crop "$3x$4+$1+$(($2 + MENU))" +repage \
     -fx '(r>0.6 && g<0.45 && b<0.45) ? 1 : 0' -format '%[fx:round(100*mean)]' info:
 }
+date_box_red() { [ "$(red_share 107 22 56 52)" -ge 40 ]; }
+hour_marked() { [ "$(red_share 216 118 32 11)" -ge 3 ] && [ "$(red_share 216 104 32 11)" -eq 0 ]; }
+e2e_poll 10 date_box_red
 RED="$(red_share 107 22 56 52)"
 [ "$RED" -ge 40 ] || fail "the date box is not red ($RED% red)"
 # Hour rows are 14 px apart, the first (07:00) from y 19; 14:00 is the eighth.
+e2e_poll 10 hour_marked
 MARKED="$(red_share 216 118 32 11)"
 OTHER="$(red_share 216 104 32 11)"
 [ "$MARKED" -ge 3 ] && [ "$OTHER" -eq 0 ] || fail "current hour row not marked (14:00 $MARKED%, 13:00 $OTHER%)"
@@ -55,35 +58,36 @@ OTHER="$(red_share 216 104 32 11)"
 # Type into the notes and into the 14:00 field.
 NOTE="Reunion a 10h"
 HOUR_TEXT="Dentiste"
-pad 90 170; xdotool click 1; sleep 0.3
+pad 90 170; xdotool click 1
 xdotool type --delay 30 "$NOTE"
-pad 300 126; xdotool click 1; sleep 0.3
+pad 300 126; xdotool click 1
 xdotool type --delay 30 "$HOUR_TEXT"
-sleep 0.3
 
-# Turn the page with the lower right curl: today's files are written, 2 April shows.
-pad 366 259; sleep 0.3; xdotool click 1; sleep 1
+# Turn the page with the lower right curl: today's files are written, 2 April shows. The
+# pointer's last move before the release picks the corner.
+pad 366 259; xdotool click 1
+e2e_settle "$MAIN"
 grep -q "$NOTE" "$START_DIR/010400N.tav" 2>/dev/null || fail "the page turn did not save the notes"
 [ "$(sed -n 8p "$START_DIR/010400T.tav" | tr -d '\r')" = "$HOUR_TEXT" ] || fail "the 14:00 field was not saved on line 8"
 [ "$(wc -l <"$START_DIR/010400T.tav")" -eq 17 ] || fail "the hour file does not hold 17 lines"
 
 # Double-click the date box, move the grid two days on and accept: 4 April 2000.
-pad 135 47; sleep 0.3; xdotool click --repeat 2 --delay 80 1
+pad 135 47; xdotool click --repeat 2 --delay 80 1
 DIALOG="$(e2e_find_window 'Calendar')" || fail "the perpetual calendar did not open"
-sleep 0.5
-xdotool windowactivate --sync "$DIALOG" 2>/dev/null || xdotool windowfocus --sync "$DIALOG"
-xdotool key Right Right; sleep 0.2
-xdotool key Return; sleep 1
+wait_for_window_ready "$DIALOG"
+xdotool key Right Right Return
+e2e_poll 10 e2e_no_window 'Calendar'
 xdotool search --onlyvisible --name '^Calendar$' >/dev/null 2>&1 && fail "the dialog stayed open"
 [ -e "$START_DIR/020400T.tav" ] || fail "going to a date did not save 2 April first"
+e2e_poll 10 date_box_red
 RED="$(red_share 107 22 56 52)"
 [ "$RED" -ge 40 ] || fail "the date box is not red after the dialog ($RED% red)"
 
 # Close through the window manager: the About window comes, its box is ticked, "Cliquez ici".
 wmctrl -i -c "$(printf '0x%08x' "$MAIN")" || fail "wmctrl could not ask the window to close"
 ABOUT="$(e2e_find_window 'A propos')" || fail "the About window was not shown at exit"
-sleep 0.5
-xdotool mousemove --window "$ABOUT" 14 368 click 1; sleep 0.3
+wait_for_window_ready "$ABOUT"
+xdotool mousemove --window "$ABOUT" 14 368 click 1
 xdotool mousemove --window "$ABOUT" 157 326 click 1
 e2e_wait_exit "the program did not end after 'Cliquez ici'"
 
