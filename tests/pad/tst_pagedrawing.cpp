@@ -164,6 +164,8 @@ private slots:
     void defaultPicture_data();
     void defaultPicture();
     void resizedPadKeepsItsSize();
+    void fractionalScalesDrawFromTheSharpPicture_data();
+    void fractionalScalesDrawFromTheSharpPicture();
     void paperInEveryTheme_data();
     void paperInEveryTheme();
 
@@ -501,6 +503,44 @@ void TestPageDrawing::resizedPadKeepsItsSize()
     QVERIFY(QTest::qWaitForWindowExposed(m_pad.get()));
     m_pad->resize(500, 400);
     QTRY_COMPARE(m_pad->size(), kPage);
+}
+
+void TestPageDrawing::fractionalScalesDrawFromTheSharpPicture_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("1.25") << 1.25;
+    QTest::newRow("1.5") << 1.5;
+}
+
+void TestPageDrawing::fractionalScalesDrawFromTheSharpPicture()
+{
+    QFETCH(qreal, ratio);
+
+    m_pad->setBackground(QPixmap());
+    const QSize size = (QSizeF(kPage) * ratio).toSize();
+    QImage image(size, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    m_pad->render(&image);
+    const auto scaled = [&](const QString& name, Qt::TransformationMode mode) {
+        return QImage(name).convertToFormat(QImage::Format_RGB32).scaled(size, Qt::IgnoreAspectRatio, mode);
+    };
+    const QImage fromSharp = scaled(QStringLiteral(":/art/CalendarPad_@2x.png"), Qt::SmoothTransformation);
+    const QImage blownUp = scaled(QStringLiteral(":/art/CalendarPad_.png"), Qt::FastTransformation);
+    // A ring and the wood around it, between the pages: no text, every edge of the art.
+    const QRect ring = QRectF(QPointF(176, 20) * ratio, QSizeF(36, 40) * ratio).toRect();
+    const auto difference = [&](const QImage& reference) {
+        qint64 sum = 0;
+        for (int y = ring.top(); y <= ring.bottom(); ++y) {
+            for (int x = ring.left(); x <= ring.right(); ++x) {
+                const QColor a = image.pixelColor(x, y), b = reference.pixelColor(x, y);
+                sum += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                    + std::abs(a.blue() - b.blue());
+            }
+        }
+        return double(sum) / (ring.width() * ring.height());
+    };
+    const double sharp = difference(fromSharp), blurred = difference(blownUp);
+    QVERIFY2(sharp * 2 < blurred, qPrintable(QStringLiteral("%1 against %2").arg(sharp).arg(blurred)));
 }
 
 void TestPageDrawing::paperInEveryTheme_data()
