@@ -37,10 +37,12 @@ def box_contrast(points):
     return max(ratio(background, p) for p in set(points)), background
 
 
-def words(image, minimum, wanted):
-    # Small screen text reads far better to OCR three times larger, without smoothing.
+def read(image, negate):
+    # Small screen text reads far better to OCR three times larger, without smoothing; light
+    # text on a dark button reads better turned dark on light.
     big = image + ".ocr.png"
-    subprocess.run(["convert", image, "-filter", "point", "-resize", "300%", big], check=True)
+    subprocess.run(["convert", image, *(["-negate"] if negate else []), "-filter", "point",
+                    "-resize", "300%", big], check=True)
     tsv = subprocess.run(["tesseract", big, "-", "--psm", "11", "tsv"], check=True,
                          capture_output=True, text=True).stdout.splitlines()
     found = []
@@ -49,6 +51,13 @@ def words(image, minimum, wanted):
         if len(cells) == 12 and cells[11].strip():
             left, top, width, height = (int(c) // 3 for c in cells[6:10])
             found.append((cells[11].strip(), left, top, max(width, 1), max(height, 1)))
+    return found
+
+
+def words(image, minimum, wanted):
+    found = read(image, False)
+    if any(not any(w.lower() in f[0].lower() for f in found) for w in wanted):
+        found += read(image, True)
     failed = False
     for word in wanted:
         boxes = [f for f in found if word.lower() in f[0].lower()]

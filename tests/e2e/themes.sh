@@ -131,21 +131,25 @@ CONF
   xdotool key Escape # its "Cliquez ici"
   gone 'A propos' || fail "$theme: the About window did not close"
 
-  # The page bar: the day's file changes on disk while the notes hold typing.
+  # The page bar: the day's file changes on disk while the notes hold typing. Its question is
+  # measured; its buttons are the theme's own, which OCR reads only now and then.
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null
   click_page 60 140 && xdotool type --delay 20 "encore"
   printf 'Autre texte\r\n' >"$WORK/start/010400N.tav"
-  words_read "$WINDOW" 4.5 disque programme texte fichier || fail "$theme: the page bar does not read"
+  words_read "$WINDOW" 4.5 disque programme quel texte garder || fail "$theme: the page bar does not read"
   echo "$theme: page bar"
 
+  # It saves on its way out (SIGTERM): the next round's folder waits for it to end.
   kill -- "-$APP_PID" 2>/dev/null
   wait "$APP_PID" 2>/dev/null
+  for _ in $(seq 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
   APP_PID=""
 }
 
 theme_run "light Adwaita" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita
 theme_run "Adwaita dark" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
 theme_run "high contrast" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=HighContrast
-theme_run "high contrast inverse" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=HighContrastInverse
+# GTK 3 knows the inverse high-contrast theme as the dark variant of HighContrast.
+theme_run "high contrast inverse" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=HighContrast:dark
 theme_run "dark Fusion" QT_QPA_PLATFORMTHEME=qt6ct
 echo "PASS $NAME"
