@@ -1,6 +1,7 @@
 #include "pad/PadEditors.h"
 
 #include "pad/PageLayout.h"
+#include "pad/PagePalette.h"
 #include "platform/gui/Fonts.h"
 
 #include <QApplication>
@@ -29,9 +30,7 @@ const QString kUnreadableDayText
 
 void setTextColor(QWidget* editor, const QColor& color)
 {
-    QPalette palette = editor->palette();
-    palette.setColor(QPalette::Text, color);
-    editor->setPalette(palette);
+    keepPagePalette(editor, color);
 }
 
 QPlainTextEdit* makeMemo(QWidget* pad)
@@ -40,10 +39,7 @@ QPlainTextEdit* makeMemo(QWidget* pad)
     memo->setObjectName(QStringLiteral("notesMemo"));
     memo->setGeometry(PageLayout::kMemo);
     memo->setFrameShape(QFrame::NoFrame);
-    QPalette palette = memo->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    memo->setPalette(palette);
+    setTextColor(memo, Qt::black);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -71,6 +71,7 @@ PageBar::PageBar(QWidget* pad, daynotes::DayDocument* document, QList<QWidget*> 
     m_view->setPalette(palette);
     QPalette viewPalette = m_view->palette();
     viewPalette.setColor(QPalette::Base, kBarColor);
+    viewPalette.setColor(QPalette::Text, Qt::black); // the bar's paper, whatever the desktop's
     m_view->setPalette(viewPalette);
     m_view->hide();
 

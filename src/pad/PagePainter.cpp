@@ -94,7 +94,12 @@ void PagePainter::drawPicture(const QPixmap& picture)
     if (size.width() < PageLayout::kPadSize.width() || size.height() < PageLayout::kPadSize.height())
         m_painter.fillRect(
             QRect(QPoint(0, 0), PageLayout::kPadSize), QGuiApplication::palette().color(QPalette::Window));
+    // A picture denser than the screen (2x art at 1.25 or 1.5) is filtered down, not sampled.
+    const bool filtered = !qFuzzyCompare(picture.devicePixelRatio(), m_painter.device()->devicePixelRatioF());
+    const bool wasFiltered = m_painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, filtered);
     m_painter.drawPixmap(QPointF(0, 0), picture);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, wasFiltered);
 }
 
 void PagePainter::drawDateBox(const QColor& fill)

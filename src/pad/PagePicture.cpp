@@ -38,7 +38,8 @@ void PagePicture::setBackground(const QPixmap& picture)
 
 QPixmap PagePicture::forRatio(qreal devicePixelRatio) const
 {
-    const bool sharp = devicePixelRatio >= 1.5 && !sharpBuiltIn().isNull();
+    // Any screen denser than the 1x picture gets the 2x one, brought down rather than blown up.
+    const bool sharp = devicePixelRatio > 1.0 && !sharpBuiltIn().isNull();
     if (!m_background || m_background->isNull())
         return sharp ? sharpBuiltIn() : builtIn();
     if (sharp && m_backgroundIsBuiltIn)

@@ -136,7 +136,7 @@ void TMonthGrid::paintHeading(QPainter& painter) const
         painter.fillRect(cell, palette().color(QPalette::Button));
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(cell.bottomLeft(), cell.bottomRight());
-        painter.setPen(Qt::black);
+        painter.setPen(palette().color(QPalette::ButtonText));
         painter.drawText(cell, Qt::AlignCenter, columnHeading(column));
     }
 }
@@ -148,7 +148,8 @@ void TMonthGrid::paintDays(QPainter& painter) const
     bold.setBold(true);
     for (int day = 1; day <= monthLength(m_year, m_month); ++day) {
         const QRect cell = dayRect(day);
-        QColor ink = Qt::black;
+        // The desktop's ink on the desktop's base: black would vanish on a dark one.
+        QColor ink = palette().color(QPalette::Text);
         if (day == m_day) {
             painter.fillRect(cell, palette().color(QPalette::Highlight));
             ink = palette().color(QPalette::HighlightedText);

@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QScopeGuard>
+
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -78,6 +81,41 @@ QRect cell(int left, int y, int points, bool bold, const QString& text)
     return QRect(left, y, metrics.horizontalAdvance(text), metrics.height());
 }
 
+// WCAG's contrast ratio of two colours, 1 to 21.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel
+            = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The pixel of area that stands out most from the white paper: the core of a glyph.
+QColor strongestInk(const QImage& image, const QRect& area)
+{
+    QColor ink = Qt::white;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (contrast(image.pixelColor(x, y), Qt::white) > contrast(ink, Qt::white))
+                ink = image.pixelColor(x, y);
+        }
+    }
+    return ink;
+}
+
+QPalette desktopPalette(const QColor& window, const QColor& text, const QColor& highlight)
+{
+    QPalette palette(
+        text, window, window.lighter(), window.darker(), window.darker(), text, text, window, window);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, window);
+    palette.setColor(QPalette::PlaceholderText, text);
+    return palette;
+}
+
 // Records the areas the pad is asked to paint.
 class PaintRecorder : public QObject {
 public:
@@ -126,6 +164,10 @@ private slots:
     void defaultPicture_data();
     void defaultPicture();
     void resizedPadKeepsItsSize();
+    void fractionalScalesDrawFromTheSharpPicture_data();
+    void fractionalScalesDrawFromTheSharpPicture();
+    void paperInEveryTheme_data();
+    void paperInEveryTheme();
 
 private:
     QTemporaryDir m_dir;
@@ -461,6 +503,103 @@ void TestPageDrawing::resizedPadKeepsItsSize()
     QVERIFY(QTest::qWaitForWindowExposed(m_pad.get()));
     m_pad->resize(500, 400);
     QTRY_COMPARE(m_pad->size(), kPage);
+}
+
+void TestPageDrawing::fractionalScalesDrawFromTheSharpPicture_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("1.25") << 1.25;
+    QTest::newRow("1.5") << 1.5;
+}
+
+void TestPageDrawing::fractionalScalesDrawFromTheSharpPicture()
+{
+    QFETCH(qreal, ratio);
+
+    m_pad->setBackground(QPixmap());
+    const QSize size = (QSizeF(kPage) * ratio).toSize();
+    QImage image(size, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    m_pad->render(&image);
+    const auto scaled = [&](const QString& name, Qt::TransformationMode mode) {
+        return QImage(name).convertToFormat(QImage::Format_RGB32).scaled(size, Qt::IgnoreAspectRatio, mode);
+    };
+    const QImage fromSharp = scaled(QStringLiteral(":/art/CalendarPad_@2x.png"), Qt::SmoothTransformation);
+    const QImage blownUp = scaled(QStringLiteral(":/art/CalendarPad_.png"), Qt::FastTransformation);
+    // A ring and the wood around it, between the pages: no text, every edge of the art.
+    const QRect ring = QRectF(QPointF(176, 20) * ratio, QSizeF(36, 40) * ratio).toRect();
+    const auto difference = [&](const QImage& reference) {
+        qint64 sum = 0;
+        for (int y = ring.top(); y <= ring.bottom(); ++y) {
+            for (int x = ring.left(); x <= ring.right(); ++x) {
+                const QColor a = image.pixelColor(x, y), b = reference.pixelColor(x, y);
+                sum += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                    + std::abs(a.blue() - b.blue());
+            }
+        }
+        return double(sum) / (ring.width() * ring.height());
+    };
+    const double sharp = difference(fromSharp), blurred = difference(blownUp);
+    QVERIFY2(sharp * 2 < blurred, qPrintable(QStringLiteral("%1 against %2").arg(sharp).arg(blurred)));
+}
+
+void TestPageDrawing::paperInEveryTheme_data()
+{
+    QTest::addColumn<QPalette>("desktop");
+    QTest::addColumn<bool>("beforeThePad");
+
+    const QPalette dark = desktopPalette(QColor(0x24, 0x24, 0x24), Qt::white, QColor(0x35, 0x84, 0xE4));
+    QTest::newRow("dark desktop, set before the pad") << dark << true;
+    QTest::newRow("dark desktop, set while the pad shows") << dark << false;
+    QTest::newRow("high contrast inverse") << desktopPalette(Qt::black, Qt::yellow, Qt::white) << false;
+    QTest::newRow("high contrast") << desktopPalette(Qt::white, Qt::black, Qt::black) << false;
+}
+
+void TestPageDrawing::paperInEveryTheme()
+{
+    QFETCH(QPalette, desktop);
+    QFETCH(bool, beforeThePad);
+
+    const QPalette original = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+    if (beforeThePad) {
+        QApplication::setPalette(desktop);
+        cleanup();
+        init();
+    }
+    m_pad->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pad.get()));
+    if (!beforeThePad)
+        QApplication::setPalette(desktop);
+    m_pad->notesMemo()->setPlainText(QStringLiteral("Mardi Mardi"));
+    m_pad->hourField(1)->setText(QStringLiteral("Mardi Mardi"));
+    m_pad->hourField(7)->setText(QStringLiteral("Mardi Mardi")); // 14:00, the current hour
+    runQueuedWork();
+
+    const QImage image = render(*m_pad);
+    const QRect memoLine(18, 85, 80, 16), field1(246, 20, 80, 16), field7(246, 104, 80, 16);
+    for (const QRect& area : {memoLine, field1, field7})
+        QCOMPARE(image.pixelColor(area.bottomRight()), QColor(Qt::white));
+    // Black ink reads at 21:1 on the paper; the current hour's red at 4:1.
+    QVERIFY(contrast(strongestInk(image, memoLine), Qt::white) > 15);
+    QVERIFY(contrast(strongestInk(image, field1), Qt::white) > 15);
+    const QColor red = strongestInk(image, field7);
+    QVERIFY2(red.red() > 200 && red.green() < 80 && red.blue() < 80, qPrintable(red.name()));
+
+    // The caret is drawn in the text's colour; the selection and the placeholder stand out too.
+    for (QWidget* editor :
+        {static_cast<QWidget*>(m_pad->notesMemo()), static_cast<QWidget*>(m_pad->hourField(1))}) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QPalette palette = editor->palette();
+            const QColor base = palette.color(group, QPalette::Base);
+            QCOMPARE(base, QColor(Qt::white));
+            QVERIFY(contrast(palette.color(group, QPalette::Text), base) >= 4.5);
+            QVERIFY(contrast(palette.color(group, QPalette::PlaceholderText), base) >= 4.5);
+            QVERIFY(contrast(palette.color(group, QPalette::HighlightedText),
+                        palette.color(group, QPalette::Highlight))
+                >= 4.5);
+        }
+    }
 }
 
 QTEST_MAIN(TestPageDrawing)
