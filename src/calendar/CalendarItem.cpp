@@ -118,6 +118,7 @@ std::optional<CalendarItem> CalendarItem::parse(const QByteArray& bytes, QString
     if (holdsParseErrors(root))
         return fail(QStringLiteral("lines libical cannot read"));
     CalendarItem item(root); // owns it from here
+    item.m_read = bytes;
     if (item.mainEvent() == nullptr || item.uid().isEmpty()) {
         if (problem != nullptr)
             *problem = item.mainEvent() == nullptr ? QStringLiteral("no event") : QStringLiteral("no UID");
@@ -144,17 +145,26 @@ CalendarItem::CalendarItem(icalcomponent* calendar)
 
 CalendarItem::CalendarItem(CalendarItem&& other) noexcept
     : m_calendar(std::exchange(other.m_calendar, nullptr))
+    , m_read(std::move(other.m_read))
+    , m_touched(std::move(other.m_touched))
+    , m_rebuilt(other.m_rebuilt)
 {
 }
 
 CalendarItem& CalendarItem::operator=(CalendarItem&& other) noexcept
 {
     std::swap(m_calendar, other.m_calendar);
+    std::swap(m_read, other.m_read);
+    std::swap(m_touched, other.m_touched);
+    std::swap(m_rebuilt, other.m_rebuilt);
     return *this;
 }
 
 CalendarItem::CalendarItem(const CalendarItem& other)
     : m_calendar(other.m_calendar == nullptr ? nullptr : icalcomponent_new_clone(other.m_calendar))
+    , m_read(other.m_read)
+    , m_touched(other.m_touched)
+    , m_rebuilt(other.m_rebuilt)
 {
 }
 
@@ -162,7 +172,7 @@ CalendarItem& CalendarItem::operator=(const CalendarItem& other)
 {
     if (this != &other) {
         CalendarItem copy(other);
-        std::swap(m_calendar, copy.m_calendar);
+        *this = std::move(copy);
     }
     return *this;
 }
@@ -235,13 +245,23 @@ QDateTime CalendarItem::end(const LocalZone& zone) const
     return end < begin ? begin : end;
 }
 
+void CalendarItem::touched(const char* propertyName)
+{
+    if (propertyName == nullptr)
+        m_rebuilt = true;
+    else if (!m_touched.contains(propertyName))
+        m_touched.append(propertyName);
+}
+
 void CalendarItem::setSummary(const QString& text)
 {
+    touched("SUMMARY");
     icalcomponent_set_summary(mainEvent(), text.toUtf8().constData());
 }
 
 void CalendarItem::setDescription(const QString& text)
 {
+    touched("DESCRIPTION");
     icalcomponent_set_description(mainEvent(), text.toUtf8().constData());
 }
 
@@ -251,6 +271,9 @@ void CalendarItem::setTimes(const QDateTime& start, const QDateTime& end, const 
     icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
     if (startProperty == nullptr || !start.isValid())
         return;
+    touched("DTSTART");
+    touched("DTEND");
+    touched("DURATION");
     const QDateTime oldStart = this->start(zone);
     const QDateTime newEnd = end.isValid() ? end : this->end(zone).addSecs(oldStart.secsTo(start));
     const icaltimetype oldStartTime = icalcomponent_get_dtstart(event);
@@ -264,6 +287,7 @@ void CalendarItem::setTimes(const QDateTime& start, const QDateTime& end, const 
 
 void CalendarItem::setFloatingTimes(const QDateTime& start, const QDateTime& end)
 {
+    touched(nullptr);
     icalcomponent* event = mainEvent();
     replaceProperty(event, ICAL_DTSTART_PROPERTY, icalproperty_new_dtstart(floatingOf(start)));
     replaceProperty(event, ICAL_DTEND_PROPERTY, icalproperty_new_dtend(floatingOf(end)));
@@ -271,6 +295,7 @@ void CalendarItem::setFloatingTimes(const QDateTime& start, const QDateTime& end
 
 void CalendarItem::setAllDay(const QDate& first, const QDate& endExcluded)
 {
+    touched(nullptr);
     icalcomponent* event = mainEvent();
     replaceProperty(event, ICAL_DTSTART_PROPERTY, icalproperty_new_dtstart(dateOf(first)));
     replaceProperty(event, ICAL_DTEND_PROPERTY, icalproperty_new_dtend(dateOf(endExcluded)));
@@ -280,11 +305,13 @@ void CalendarItem::setStamp(const QDateTime& utc)
 {
     icaltimetype stamp = floatingOf(utc.toUTC());
     stamp.zone = icaltimezone_get_utc_timezone();
+    touched("DTSTAMP");
     icalcomponent_set_dtstamp(mainEvent(), stamp);
 }
 
 void CalendarItem::addAlarmAtStart(const QString& text)
 {
+    touched(nullptr);
     icalcomponent* alarm = icalcomponent_new_valarm();
     icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
     icalcomponent_add_property(alarm, icalproperty_new_description(text.toUtf8().constData()));
@@ -294,14 +321,79 @@ void CalendarItem::addAlarmAtStart(const QString& text)
 
 void CalendarItem::setTransparent()
 {
+    touched(nullptr);
     replaceProperty(mainEvent(), ICAL_TRANSP_PROPERTY, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
 }
 
 QByteArray CalendarItem::bytes() const
 {
+    if (!m_read.isEmpty() && !m_rebuilt)
+        return m_touched.isEmpty() ? m_read : splicedBytes();
     char* text = icalcomponent_as_ical_string_r(m_calendar);
     QByteArray out(text);
     icalmemory_free_buffer(text);
+    return out;
+}
+
+QByteArray CalendarItem::splicedBytes() const
+{
+    // Which VEVENT is the main one, counted in the order the file holds them.
+    icalcomponent* const main = mainEvent();
+    int mainIndex = 0;
+    for (icalcomponent* event = icalcomponent_get_first_component(m_calendar, ICAL_VEVENT_COMPONENT);
+         event != nullptr && event != main;
+         event = icalcomponent_get_next_component(m_calendar, ICAL_VEVENT_COMPONENT))
+        ++mainIndex;
+    QByteArray fresh;
+    for (const QByteArray& name : m_touched) {
+        const icalproperty_kind kind = icalproperty_string_to_kind(name.constData());
+        for (icalproperty* property = icalcomponent_get_first_property(main, kind); property != nullptr;
+             property = icalcomponent_get_next_property(main, kind)) {
+            char* text = icalproperty_as_ical_string_r(property);
+            fresh += text;
+            icalmemory_free_buffer(text);
+        }
+    }
+    QByteArray out;
+    out.reserve(m_read.size() + fresh.size());
+    int events = -1, depth = 0;
+    bool inMain = false, placed = false;
+    qsizetype at = 0;
+    while (at < m_read.size()) {
+        // One content line with its folds: up to a line end not followed by a space or tab.
+        qsizetype end = at;
+        for (;;) {
+            end = m_read.indexOf('\n', end);
+            if (end < 0 || end + 1 >= m_read.size()
+                || (m_read.at(end + 1) != ' ' && m_read.at(end + 1) != '\t'))
+                break;
+            ++end;
+        }
+        end = end < 0 ? m_read.size() : end + 1;
+        const QByteArray line = m_read.mid(at, end - at);
+        at = end;
+        const QByteArray head = line.left(line.indexOf(':')).trimmed().toUpper();
+        const QByteArray name = head.left(head.indexOf(';') < 0 ? head.size() : head.indexOf(';'));
+        if (name == "BEGIN") {
+            ++depth;
+            if (depth == 2 && line.trimmed().toUpper().endsWith(":VEVENT"))
+                inMain = ++events == mainIndex;
+        } else if (name == "END") {
+            if (depth == 2 && inMain && !placed) {
+                out += fresh;
+                placed = true;
+            }
+            if (depth == 2)
+                inMain = false;
+            --depth;
+        } else if (inMain && depth == 2 && m_touched.contains(name)) {
+            if (!placed)
+                out += fresh;
+            placed = true;
+            continue;
+        }
+        out += line;
+    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -78,7 +79,17 @@ public:
 
 private:
     explicit CalendarItem(icalcomponent_impl* calendar);
+    void touched(const char* propertyName);
+    QByteArray splicedBytes() const;
+
     icalcomponent_impl* m_calendar = nullptr;
+    // The bytes read, and the main event's properties changed since: bytes() writes those
+    // lines anew and every other line as it was read. libical writes some values in its own
+    // spelling (a CATEGORIES list split, an X- value unescaped, a rule's parts reordered),
+    // which would change what others wrote.
+    QByteArray m_read;
+    QList<QByteArray> m_touched;
+    bool m_rebuilt = false; // changed beyond single properties: written whole
 };
 
 } // namespace calendar

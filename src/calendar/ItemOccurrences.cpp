@@ -151,7 +151,7 @@ QList<Placement> placementsOf(const Occurrence& occurrence, int firstHour)
         return result;
     }
     const QDateTime hourStart = wallClock(occurrence.start.date(), QTime(occurrence.start.time().hour(), 0));
-    const bool spanning = occurrence.end > hourStart.addSecs(3600);
+    const bool spanning = occurrence.start.secsTo(occurrence.end) > 3600;
     const std::optional<daynotes::HourField> field
         = daynotes::hourFieldAt(occurrence.start.date(), occurrence.start.time().hour(), firstHour);
     if (!field) {

@@ -30,8 +30,8 @@ struct Placement {
     QString text;
 };
 
-// At a full hour: the summary alone; at another minute: "14:30 Dentiste"; over the next full
-// hour: "14:00–16:30 Réunion", in the field of its first hour. Early hours past midnight belong
+// At a full hour: the summary alone; at another minute: "14:30 Dentiste"; longer than an hour:
+// "14:00–16:30 Réunion", in the field of its first hour. Early hours past midnight belong
 // to the column of the page before, as the reminders count them. Outside the column: a line of
 // the notes with its time. All day: a line of the notes of each day it covers.
 QList<Placement> placementsOf(const Occurrence& occurrence, int firstHour);
