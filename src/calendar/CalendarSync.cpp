@@ -17,6 +17,7 @@ namespace {
 
     struct Held {
         QString fileName;
+        QString uid;
         CalendarItem item;
         bool ours = false;
         bool ownNotes = false; // our all-day notes item: its text is the DESCRIPTION
@@ -43,6 +44,15 @@ namespace {
         }
 
         QList<Held> held;
+        QSet<QString> names; // the UIDs and file names held, deleted ones too: never reused in a round
+
+        void hold(Held h)
+        {
+            names.insert(h.uid);
+            names.insert(h.fileName);
+            held.append(std::move(h));
+            place(int(held.size() - 1));
+        }
 
         void place(int index)
         {
@@ -100,6 +110,29 @@ namespace {
         }
 
         const LocalZone& zone() const { return m_zone; }
+
+        QMap<SlotKey, SlotSource> sources() const
+        {
+            QMap<SlotKey, SlotSource> result;
+            for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it) {
+                const QList<Shown>& shown = it.value();
+                if (shown.isEmpty())
+                    continue;
+                const bool repeating
+                    = std::any_of(shown.cbegin(), shown.cend(), [](const Shown& s) { return !s.editable; });
+                const bool ours = std::all_of(
+                    shown.cbegin(), shown.cend(), [this](const Shown& s) { return held.at(s.held).ours; });
+                SlotSource source = SlotSource::SeveralEvents;
+                if (ours && (it.key().slot == kNotesSlot || shown.size() == 1))
+                    source = SlotSource::OwnItem;
+                else if (repeating)
+                    source = SlotSource::RepeatingEvent;
+                else if (shown.size() == 1)
+                    source = SlotSource::OneEvent;
+                result.insert(it.key(), source);
+            }
+            return result;
+        }
 
     private:
         const SyncSettings& m_settings;
@@ -264,18 +297,15 @@ namespace {
                 const QString uid
                     = ownUid(m_settings.identity, key.page, key.slot, m_settings.firstHour, suffix);
                 const QString file = itemFileName(uid);
-                const bool taken = std::any_of(m_board.held.cbegin(), m_board.held.cend(),
-                    [&](const Held& h) { return !h.deleted && (h.fileName == file || h.item.uid() == uid); });
-                if (!taken && !m_damaged.contains(file))
+                if (!m_board.names.contains(uid) && !m_board.names.contains(file)
+                    && !m_damaged.contains(file))
                     return uid;
             }
         }
 
         void add(const QString& uid, CalendarItem item, bool notes)
         {
-            Held h {itemFileName(uid), std::move(item), true, notes, true, false, true, {}};
-            m_board.held.append(std::move(h));
-            m_board.place(int(m_board.held.size() - 1));
+            m_board.hold({itemFileName(uid), uid, std::move(item), true, notes, true, false, true, {}});
         }
 
         template <typename Change> void change(int index, Change&& apply)
@@ -368,11 +398,11 @@ SyncPlan planSync(const SyncSettings& settings, const QMap<QDate, daynotes::DayP
             continue;
         }
         const std::optional<OwnUidParts> own = parseOwnUid(settings.identity, item->uid());
-        Held h {file.fileName, std::move(*item), own.has_value(), false, false, false, false, {}};
-        h.ownNotes = own && own->notes && h.item.isAllDay();
+        const bool ownNotes = own && own->notes && item->isAllDay();
+        const QString uid = item->uid();
         original.insert(file.fileName, file.bytes);
-        board.held.append(std::move(h));
-        board.place(int(board.held.size() - 1));
+        board.hold(
+            {file.fileName, uid, std::move(*item), own.has_value(), ownNotes, false, false, false, {}});
     }
     Round round(settings, board, damaged);
     round.dropEchoes();
@@ -447,6 +477,7 @@ SyncPlan planSync(const SyncSettings& settings, const QMap<QDate, daynotes::DayP
             plan.agreement.insert(it.key(), it.value());
     }
 
+    plan.sources = board.sources();
     for (const Held& h : std::as_const(board.held)) {
         if (h.deleted) {
             if (!h.isNew)

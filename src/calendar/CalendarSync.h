@@ -36,7 +36,16 @@ struct PageChange {
     std::optional<daynotes::DayPage> otherVersion;
 };
 
+// What a slot that shows calendar items is made of, for its tooltip and accessible description.
+enum class SlotSource {
+    OwnItem, // the page's own text, as an item of ours
+    OneEvent, // one event of another program: editing the field edits it
+    SeveralEvents, // kept as typed; the events are left as they are
+    RepeatingEvent, // the same
+};
+
 struct SyncPlan {
+    QMap<SlotKey, SlotSource> sources; // the slots of from..to that show items, once the plan is applied
     QList<VdirFile> writes;
     QStringList deletions; // file names
     QList<PageChange> pages;

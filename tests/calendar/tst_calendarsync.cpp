@@ -11,6 +11,8 @@
 using calendar::SyncPlan;
 using daynotes::DayPage;
 
+Q_DECLARE_METATYPE(calendar::SlotSource)
+
 namespace {
 
 const QDate kDay(2026, 12, 14);
@@ -125,6 +127,8 @@ void TstCalendarSync::ownItemsWrittenOnceAndDeletedWithTheirText()
     QVERIFY(notes.contains("DTSTART;VALUE=DATE:20261214"));
 
     QVERIFY(settled(pad.sync()));
+    QCOMPARE(plan.sources.value({kDay, 8}), calendar::SlotSource::OwnItem);
+    QCOMPARE(plan.sources.value({kDay, 0}), calendar::SlotSource::OwnItem);
     pad.type(8, QStringLiteral("Dentiste, Dr Martin"));
     plan = pad.sync();
     QCOMPARE(plan.writes.size(), 1);
@@ -141,22 +145,23 @@ void TstCalendarSync::othersEventsShownNeverEchoed_data()
     QTest::addColumn<QByteArrayList>("events"); // property lines of each event
     QTest::addColumn<int>("slot");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<calendar::SlotSource>("source");
 
     QTest::newRow("half past")
         << QByteArrayList {"DTSTART:20261214T143000\nDTEND:20261214T150000\nSUMMARY:Dentiste\n"} << 8
-        << "14:30 Dentiste";
+        << "14:30 Dentiste" << calendar::SlotSource::OneEvent;
     QTest::newRow("two in one hour, in start order")
         << QByteArrayList {"DTSTART:20261214T144500\nSUMMARY:Appel\n",
                "DTSTART;TZID=Europe/Paris:20261214T140000\nDTEND;TZID=Europe/"
                "Paris:20261214T163000\nSUMMARY:Réunion\n"}
-        << 8 << "14:00–16:30 Réunion / 14:45 Appel";
-    QTest::newRow("all day, in the notes")
-        << QByteArrayList {"DTSTART;VALUE=DATE:20261214\nSUMMARY:Férié\n"} << 0 << "Férié";
+        << 8 << "14:00–16:30 Réunion / 14:45 Appel" << calendar::SlotSource::SeveralEvents;
+    QTest::newRow("all day, in the notes") << QByteArrayList {"DTSTART;VALUE=DATE:20261214\nSUMMARY:Férié\n"}
+                                           << 0 << "Férié" << calendar::SlotSource::OneEvent;
     QTest::newRow("before the hours, in the notes")
         << QByteArrayList {"DTSTART:20261214T053000Z\nDTEND:20261214T060000Z\nSUMMARY:Footing\n"} << 0
-        << "06:30 Footing";
+        << "06:30 Footing" << calendar::SlotSource::OneEvent;
     QTest::newRow("every day") << QByteArrayList {"DTSTART:20261201T090000\nRRULE:FREQ=DAILY\nSUMMARY:Yoga\n"}
-                               << 3 << "Yoga";
+                               << 3 << "Yoga" << calendar::SlotSource::RepeatingEvent;
 }
 
 // A field showing others' events never becomes an item of ours: not on this machine, and not on
@@ -166,6 +171,7 @@ void TstCalendarSync::othersEventsShownNeverEchoed()
     QFETCH(QByteArrayList, events);
     QFETCH(int, slot);
     QFETCH(QString, shown);
+    QFETCH(calendar::SlotSource, source);
     Machine pad;
     for (int i = 0; i < events.size(); ++i)
         pad.vdir.insert(
@@ -173,6 +179,7 @@ void TstCalendarSync::othersEventsShownNeverEchoed()
     const SyncPlan plan = pad.sync();
     QVERIFY(plan.writes.isEmpty());
     QCOMPARE(pad.field(slot), shown);
+    QCOMPARE(plan.sources.value({kDay, slot}), source);
     QVERIFY(settled(pad.sync()));
 
     Machine other;
@@ -327,6 +334,7 @@ void TstCalendarSync::fieldsOfSeveralOrRepeatingEvents()
     plan = pad.sync();
     QCOMPARE(plan.writes.size(), 1);
     QVERIFY(unfolded(pad.item(pad.ourUid(8))).contains("\r\nSUMMARY:Déjeuner\r\n"));
+    QCOMPARE(plan.sources.value({kDay, 8}), calendar::SlotSource::SeveralEvents);
     QCOMPARE(pad.field(8), QStringLiteral("Déjeuner / 14:30 Dentiste / 14:45 Appel"));
     QVERIFY(settled(pad.sync()));
 }
