@@ -125,6 +125,8 @@ namespace {
                 SlotSource source = SlotSource::SeveralEvents;
                 if (ours && (it.key().slot == kNotesSlot || shown.size() == 1))
                     source = SlotSource::OwnItem;
+                else if (it.key().slot == kNotesSlot)
+                    source = SlotSource::NotesLines;
                 else if (repeating)
                     source = SlotSource::RepeatingEvent;
                 else if (shown.size() == 1)

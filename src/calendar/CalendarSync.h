@@ -42,6 +42,7 @@ enum class SlotSource {
     OneEvent, // one event of another program: editing the field edits it
     SeveralEvents, // kept as typed; the events are left as they are
     RepeatingEvent, // the same
+    NotesLines, // others' events as lines of the notes: kept as typed, the events as they are
 };
 
 struct SyncPlan {

@@ -156,10 +156,10 @@ void TstCalendarSync::othersEventsShownNeverEchoed_data()
                "Paris:20261214T163000\nSUMMARY:Réunion\n"}
         << 8 << "14:00–16:30 Réunion / 14:45 Appel" << calendar::SlotSource::SeveralEvents;
     QTest::newRow("all day, in the notes") << QByteArrayList {"DTSTART;VALUE=DATE:20261214\nSUMMARY:Férié\n"}
-                                           << 0 << "Férié" << calendar::SlotSource::OneEvent;
+                                           << 0 << "Férié" << calendar::SlotSource::NotesLines;
     QTest::newRow("before the hours, in the notes")
         << QByteArrayList {"DTSTART:20261214T053000Z\nDTEND:20261214T060000Z\nSUMMARY:Footing\n"} << 0
-        << "06:30 Footing" << calendar::SlotSource::OneEvent;
+        << "06:30 Footing" << calendar::SlotSource::NotesLines;
     QTest::newRow("every day") << QByteArrayList {"DTSTART:20261201T090000\nRRULE:FREQ=DAILY\nSUMMARY:Yoga\n"}
                                << 3 << "Yoga" << calendar::SlotSource::RepeatingEvent;
 }

@@ -53,8 +53,6 @@ type = none
 type = owner_only
 [storage]
 filesystem_folder = $CAL_HOME/storage
-# A test server: no flush to the disk after every item.
-_filesystem_fsync = False
 [web]
 type = none
 [logging]
