@@ -332,10 +332,29 @@ namespace {
 
     enum class Decision { Nothing, TakeCalendar, ApplyPage, KeepBoth, ApplyPageKeepBoth };
 
-    Decision decide(const QString& page, const QString& calendar, const std::optional<Agreement>& agreed)
+    // The same items in another order: the page holds what the calendar shows, as the user
+    // arranged it ("Courses" typed under a holiday's line; the round lists our own text first).
+    bool sameParts(int slot, const QString& page, const QString& calendar)
+    {
+        if (page == calendar)
+            return true;
+        const QString joiner = slot == kNotesSlot ? QStringLiteral("\n") : kFieldJoiner;
+        auto parts = [&](const QString& text) {
+            QStringList list = text.split(joiner);
+            for (QString& part : list)
+                part = part.trimmed();
+            list.removeAll(QString());
+            list.sort();
+            return list;
+        };
+        return parts(page) == parts(calendar);
+    }
+
+    Decision decide(
+        int slot, const QString& page, const QString& calendar, const std::optional<Agreement>& agreed)
     {
         if (!agreed) {
-            if (page == calendar)
+            if (sameParts(slot, page, calendar))
                 return Decision::Nothing;
             if (isBlank(page))
                 return Decision::TakeCalendar;
@@ -349,7 +368,7 @@ namespace {
             return here ? Decision::ApplyPage : Decision::Nothing;
         if (!here)
             return Decision::TakeCalendar;
-        if (page == calendar)
+        if (sameParts(slot, page, calendar))
             return Decision::Nothing;
         return isBlank(calendar) ? Decision::ApplyPage : Decision::ApplyPageKeepBoth;
     }
@@ -438,7 +457,7 @@ SyncPlan planSync(const SyncSettings& settings, const QMap<QDate, daynotes::DayP
                 else if (agreement.contains(key))
                     agreed = agreement.value(key);
                 QString kept = text;
-                switch (decide(text, calendar, agreed)) {
+                switch (decide(slot, text, calendar, agreed)) {
                 case Decision::Nothing:
                     break;
                 case Decision::TakeCalendar:

@@ -103,6 +103,7 @@ private slots:
     void editingOneEventChangesIt_data();
     void editingOneEventChangesIt();
     void fieldsOfSeveralOrRepeatingEvents();
+    void notesBesideOthersLines();
     void echoOfAnotherMachineWithdrawn();
     void damagedItemLeftAlone();
     void agreementLostKeepsBoth();
@@ -337,6 +338,28 @@ void TstCalendarSync::fieldsOfSeveralOrRepeatingEvents()
     QCOMPARE(plan.sources.value({kDay, 8}), calendar::SlotSource::SeveralEvents);
     QCOMPARE(pad.field(8), QStringLiteral("Déjeuner / 14:30 Dentiste / 14:45 Appel"));
     QVERIFY(settled(pad.sync()));
+}
+
+// The user's own notes beside a holiday's line are our notes item, and only they; a second
+// machine, without the agreement, finds nothing to change in any order of the lines.
+void TstCalendarSync::notesBesideOthersLines()
+{
+    Machine pad;
+    pad.vdir.insert(
+        QStringLiteral("holiday.ics"), phoneItem("holiday", "DTSTART;VALUE=DATE:20261214\nSUMMARY:Férié\n"));
+    pad.sync();
+    QCOMPARE(pad.field(0), QStringLiteral("Férié"));
+    pad.type(0, QStringLiteral("Férié\nCourses\nPain"));
+    const SyncPlan plan = pad.sync();
+    QCOMPARE(plan.writes.size(), 1);
+    QVERIFY(unfolded(pad.item(pad.ourUid(0))).contains("\r\nDESCRIPTION:Courses\\nPain\r\n"));
+    QCOMPARE(pad.field(0), QStringLiteral("Férié\nCourses\nPain"));
+    QVERIFY(settled(pad.sync()));
+
+    Machine other;
+    other.pages = pad.pages;
+    other.vdir = pad.vdir;
+    QVERIFY(settled(other.sync()));
 }
 
 // A second machine wrote the page's copy of another program's event as its own item before
