@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 # A new library is one more line here (and a row in DEVELOPERS.md).
 LAYERS="
 shell          finder pad perpcal calendar daynotes dates controls platform/gui platform/core
-finder         pad perpcal calendar daynotes dates platform/gui platform/core
+finder         pad perpcal daynotes dates platform/gui platform/core
 pad            perpcal calendar daynotes dates platform/gui platform/core
 calendar       daynotes dates platform/core
 perpcal        daynotes dates platform/gui platform/core
