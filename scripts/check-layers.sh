@@ -10,9 +10,10 @@ cd "$(dirname "$0")/.."
 # One line per library folder: the folder, then the layers its files may include besides its own.
 # A new library is one more line here (and a row in DEVELOPERS.md).
 LAYERS="
-shell          finder pad perpcal daynotes dates controls platform/gui platform/core
+shell          finder pad perpcal calendar daynotes dates controls platform/gui platform/core
 finder         pad perpcal daynotes dates platform/gui platform/core
-pad            perpcal daynotes dates platform/gui platform/core
+pad            perpcal calendar daynotes dates platform/gui platform/core
+calendar       daynotes dates platform/core
 perpcal        daynotes dates platform/gui platform/core
 controls       platform/gui platform/core
 daynotes       dates platform/core

@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 # stand in for the window descriptions' fonts, the Wayland platform, Qt's own translations).
 RUN_PACKAGES=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins qt6-wayland qt6-translations-l10n
-  libgl-dev libxcb1-dev libfontconfig-dev fonts-liberation fonts-comic-neue
+  libgl-dev libxcb1-dev libfontconfig-dev libical-dev fonts-liberation fonts-comic-neue
   xvfb xauth x11-utils)
 # Building the Debian package and checking it.
 DEB_PACKAGES=(dpkg-dev debhelper lintian)
@@ -25,7 +25,7 @@ TEST_PACKAGES=(clang-format libbenchmark-dev
   xdotool faketime imagemagick openbox wmctrl desktop-file-utils appstream procps
   dbus-daemon dbus-bin dunst at-spi2-core python3-pyatspi weston xwayland
   python3-icalendar gir1.2-ical-3.0 python3-gi
-  syncthing curl jq iproute2 strace python3-xlib
+  syncthing curl jq iproute2 strace python3-xlib radicale vdirsyncer khal
   qt6-gtk-platformtheme gnome-themes-extra qt6ct tesseract-ocr)
 case "${TAVEL_PACKAGES:-}" in
   run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
