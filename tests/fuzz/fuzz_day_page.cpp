@@ -1,5 +1,5 @@
-// A day's two files as the page loads them, and the save of what was loaded: at any size up to
-// the read bound and just past it.
+// A day's two files as the page loads them, and the save of what was loaded; with
+// TAVEL_FUZZ_AT_BOUND, at the read bound and just past it.
 #include "FuzzSupport.h"
 
 #include "daynotes/DayNoteFiles.h"
@@ -41,7 +41,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const bool atBound = input.ConsumeIntegralInRange(0, 7) == 0;
+    // fuzz_day_page_at_bound grows every input to the read bound, give or take a few bytes: a
+    // megabyte written, read and saved costs as much as a thousand small inputs.
+#ifdef TAVEL_FUZZ_AT_BOUND
+    constexpr bool atBound = true;
+#else
+    constexpr bool atBound = false;
+#endif
     const int offset = input.ConsumeIntegralInRange(-4, 4);
     QByteArray notes = fuzz::bytesOf(input.ConsumeRandomLengthString());
     const QByteArray hours = fuzz::bytesOf(input.ConsumeRemainingBytesAsString());

@@ -24,11 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Well-formed UTF-8 (up to a zero byte) reads as UTF-8; every byte of the single-byte set
     // comes back from its character.
     const QByteArray text = bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'));
-    QStringDecoder utf8(
-        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    // A byte-order mark at the start is no character of the text.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString strict = utf8(text);
     if (!utf8.hasError())
         FUZZ_CHECK(platform::decodeText(text) == strict);
+    // A stray byte before the text changes nothing of it; a byte-order mark after it is text.
+    const QString mark = text.startsWith("\xEF\xBB\xBF") ? QStringLiteral("\uFEFF") : QString();
+    FUZZ_CHECK(platform::decodeText("\x80" + text) == u'€' + mark + platform::decodeText(text));
     FUZZ_CHECK(platform::encodeWindows1252(platform::decodeWindows1252(bytes)) == bytes);
     return 0;
 }

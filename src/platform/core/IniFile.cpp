@@ -258,7 +258,12 @@ namespace ini {
                 while (
                     valueStart < text.size() && (text.at(valueStart) == u' ' || text.at(valueStart) == u'\t'))
                     ++valueStart;
-                lines[i].text = lines[i].text.left(valueStart) + encodeWindows1252(oneLine(value));
+                // The blanks kept stand for the value's own, which a read drops anyway: written
+                // again, they would grow by as many at every write of the same value.
+                QString newValue = oneLine(value);
+                while (newValue.startsWith(u' ') || newValue.startsWith(u'\t'))
+                    newValue.remove(0, 1);
+                lines[i].text = lines[i].text.left(valueStart) + encodeWindows1252(newValue);
                 return joinRawLines(lines);
             }
             if (!isBlank(lines[i]))

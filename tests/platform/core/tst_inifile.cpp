@@ -203,6 +203,13 @@ void TestIniFile::writeThenReadRoundTrips()
     ini.writeString(kSection, QStringLiteral("note"), QStringLiteral("a\r\napropos=1"));
     QVERIFY(!ini.readBool(kSection, kKey, true));
     QCOMPARE(ini.readString(kSection, QStringLiteral("note"), QString()), QStringLiteral("a  apropos=1"));
+
+    // Blanks a read drops are not added again by each write of the same value.
+    ini.writeString(kSection, QStringLiteral("marge"), QStringLiteral(" \tx"));
+    const QByteArray once = readBytes(path);
+    ini.writeString(kSection, QStringLiteral("marge"), QStringLiteral(" \tx"));
+    QCOMPARE(readBytes(path), once);
+    QCOMPARE(ini.readString(kSection, QStringLiteral("marge"), QString()), QStringLiteral("x"));
 }
 
 void TestIniFile::failedWriteThrowsAndKeepsFile_data()
