@@ -25,7 +25,8 @@ TEST_PACKAGES=(clang-format libbenchmark-dev
   xdotool faketime imagemagick openbox wmctrl desktop-file-utils appstream procps
   dbus-daemon dbus-bin dunst at-spi2-core python3-pyatspi weston xwayland
   python3-icalendar gir1.2-ical-3.0 python3-gi
-  syncthing curl jq iproute2)
+  syncthing curl jq iproute2
+  clang libfuzzer-14-dev libclang-rt-14-dev)
 case "${TAVEL_PACKAGES:-}" in
   run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
   deb) PACKAGES=("${RUN_PACKAGES[@]}" "${DEB_PACKAGES[@]}") ;;

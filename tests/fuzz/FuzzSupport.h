@@ -52,7 +52,8 @@ inline void fixEnvironment(int* argc, char*** argv, bool withApplication)
         new QCoreApplication(*argc, *argv); // for the whole run
 }
 
-// A folder of its own for the whole run, emptied before each input.
+// A folder of its own for the whole run, emptied before each input; a static one is removed
+// when the run ends.
 class ScratchFolder {
 public:
     ScratchFolder()

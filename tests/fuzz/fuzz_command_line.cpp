@@ -35,7 +35,8 @@ QHash<QString, QByteArray> dayFiles()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::fixEnvironment(argc, argv, true);
-    folder = new fuzz::ScratchFolder;
+    static const fuzz::ScratchFolder scratch;
+    folder = &scratch;
     // An export to a file lands in the folder: arguments never name another (see below).
     FUZZ_CHECK(::chdir(QFile::encodeName(folder->path()).constData()) == 0);
     return 0;

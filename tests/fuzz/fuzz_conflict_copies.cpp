@@ -24,7 +24,8 @@ const fuzz::ScratchFolder* folder = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::fixEnvironment(argc, argv, true);
-    folder = new fuzz::ScratchFolder;
+    static const fuzz::ScratchFolder scratch;
+    folder = &scratch;
     return 0;
 }
 

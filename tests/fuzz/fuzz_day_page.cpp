@@ -34,7 +34,8 @@ bool wholeText(const QByteArray& bytes)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::fixEnvironment(argc, argv, false);
-    folder = new fuzz::ScratchFolder;
+    static const fuzz::ScratchFolder scratch;
+    folder = &scratch;
     return 0;
 }
 

@@ -57,7 +57,8 @@ bool sameEntry(const Entry& a, const Entry& b)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::fixEnvironment(argc, argv, false);
-    folder = new fuzz::ScratchFolder;
+    static const fuzz::ScratchFolder scratch;
+    folder = &scratch;
     return 0;
 }
 
@@ -75,9 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The one value written reads back, trimmed; writing it again changes no byte.
     const QByteArray after = platform::ini::withValue(bytes, entry.section, entry.key, value);
-    if (qEnvironmentVariableIsSet("FUZZ_DEBUG"))
-        qDebug() << entry.section << entry.key << value << bytes << after
-                 << platform::ini::withValue(after, entry.section, entry.key, value);
     FUZZ_CHECK(platform::ini::findValue(after, entry.section, entry.key) == value.trimmed());
     FUZZ_CHECK(platform::ini::withValue(after, entry.section, entry.key, value) == after);
     // The program's other setting keeps its meaning.

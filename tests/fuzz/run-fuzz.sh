@@ -4,6 +4,7 @@
 # target; fails when any target finds a crash, a hang, a leak or a sanitizer report, and names
 # the input, kept in the output folder.
 #   tests/fuzz/run-fuzz.sh <build dir> <runs> [target...]     (all targets without one)
+# fuzz_day_page_at_bound reads and writes a megabyte a run: it takes a hundredth of the runs.
 # FUZZ_OUT     where new inputs and findings go (a temporary folder, removed when nothing was found)
 # FUZZ_SECONDS stop each target after this long even before its runs (0: no limit)
 set -euo pipefail
@@ -47,9 +48,11 @@ for t in "${TARGETS[@]}"; do
   status=0
   # Every seed and regression whole, as they were written.
   "$bin" -rss_limit_mb=4096 "$corpus"/* >"$log" 2>&1 || status=$?
+  runs="$RUNS"
+  [ "$name" = fuzz_day_page_at_bound ] && runs=$(((RUNS + 99) / 100))
   start=$(date +%s.%N)
   if [ "$status" = 0 ]; then
-    "$bin" -runs="$RUNS" -max_len="$(max_len "${t#fuzz_}")" -timeout=20 -rss_limit_mb=4096 \
+    "$bin" -runs="$runs" -max_len="$(max_len "${t#fuzz_}")" -timeout=20 -rss_limit_mb=4096 \
       -max_total_time="${FUZZ_SECONDS:-0}" -print_final_stats=1 -artifact_prefix="$OUT/$name-" \
       "$work" "$corpus" >>"$log" 2>&1 || status=$?
   fi
