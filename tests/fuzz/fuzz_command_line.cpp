@@ -57,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     folder->write(QStringLiteral("131226T.tav"), kHours);
     const QHash<QString, QByteArray> before = dayFiles();
 
+    // Whether main takes them for the command line or hands them to the window.
+    shell::wantsCommandLine(arguments);
+
     QBuffer out, err;
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
