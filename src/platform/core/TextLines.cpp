@@ -175,6 +175,10 @@ QStringList splitTextLines(const QByteArray& raw)
 QByteArray joinTextLines(const QStringList& lines)
 {
     QByteArray bytes;
+    // A byte-order mark at the start is read as no text: a first line that begins with that
+    // character gets one more, or it would be lost at each save.
+    if (!lines.isEmpty() && lines.constFirst().startsWith(QChar(0xFEFF)))
+        bytes += "\xEF\xBB\xBF";
     for (const QString& line : lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";

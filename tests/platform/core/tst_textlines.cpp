@@ -61,6 +61,13 @@ void TstTextLines::joinEndsEveryLineWithCrLf()
 {
     QCOMPARE(platform::joinTextLines({}), QByteArray());
     QCOMPARE(platform::joinTextLines({"", QString::fromUtf8("é")}), QByteArray("\r\n\xc3\xa9\r\n"));
+    // A first line that starts with a zero-width no-break space keeps it when read back.
+    const QStringList marked {QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFFb")};
+    QCOMPARE(platform::joinTextLines(marked),
+        QByteArray("\xef\xbb\xbf\xef\xbb\xbf"
+                   "a\r\n\xef\xbb\xbf"
+                   "b\r\n"));
+    QCOMPARE(platform::splitTextLines(platform::joinTextLines(marked)), marked);
 }
 
 void TstTextLines::windows1252RoundTrip()
