@@ -218,7 +218,10 @@ namespace ini {
         const QByteArray& bytes, const QString& section, const QString& key, const QString& value)
     {
         // The file is written in Windows-1252: a byte-order mark would call it UTF-8.
-        QList<RawLine> lines = splitRawLines(withoutBom(bytes));
+        // A second mark belongs to the first line: without the first it would read as the
+        // mark, and that line would change its meaning. Such a file keeps its marks.
+        const QByteArray body = withoutBom(bytes);
+        QList<RawLine> lines = splitRawLines(body.startsWith(kUtf8Bom) ? bytes : body);
         const QByteArray eol = lineEndOf(lines);
         const QString cleanKey = oneLine(key);
         const QByteArray newEntry = encodeWindows1252(cleanKey + u'=' + oneLine(value));
