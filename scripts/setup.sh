@@ -26,7 +26,8 @@ TEST_PACKAGES=(clang-format libbenchmark-dev
   dbus-daemon dbus-bin dunst at-spi2-core python3-pyatspi weston xwayland
   python3-icalendar gir1.2-ical-3.0 python3-gi
   syncthing curl jq iproute2 strace python3-xlib radicale vdirsyncer khal
-  qt6-gtk-platformtheme gnome-themes-extra qt6ct tesseract-ocr)
+  qt6-gtk-platformtheme gnome-themes-extra qt6ct tesseract-ocr
+  clang libfuzzer-14-dev libclang-rt-14-dev)
 case "${TAVEL_PACKAGES:-}" in
   run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
   deb) PACKAGES=("${RUN_PACKAGES[@]}" "${DEB_PACKAGES[@]}") ;;

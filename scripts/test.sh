@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Set up, build and run every test: logic and widget suites offscreen, the real-window suites on
 # a virtual X server that this script starts and stops, then the logic and widget suites again in
-# a build with AddressSanitizer and UndefinedBehaviorSanitizer.
-# TAVEL_SKIP_SANITIZE=1 skips the sanitizer pass (quicker local runs).
+# a build with AddressSanitizer and UndefinedBehaviorSanitizer, and every reader of outside bytes
+# against libFuzzer for a short fixed number of runs (tests/fuzz).
+# TAVEL_SKIP_SANITIZE=1 skips the sanitizer pass, TAVEL_SKIP_FUZZ=1 the fuzzing (quicker local runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -58,4 +59,12 @@ if [ "${TAVEL_SKIP_SANITIZE:-0}" != 1 ]; then
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   ctest --test-dir "$SAN_DIR" --output-on-failure -j2 -L 'core|gui' "$@"
+fi
+
+if [ "${TAVEL_SKIP_FUZZ:-0}" != 1 ]; then
+  FUZZ_DIR="${BUILD_DIR}-fuzz"
+  TAVEL_BUILD_DIR="$FUZZ_DIR" TAVEL_BUILD_TYPE=RelWithDebInfo \
+    TAVEL_CMAKE_ARGS="-DCMAKE_CXX_COMPILER=clang++ -DTAVEL_FUZZ=ON -DTAVEL_BUILD_TESTS=OFF -DTAVEL_BUILD_BENCH=OFF" \
+    bash scripts/setup.sh fuzz_targets
+  bash tests/fuzz/run-fuzz.sh "$FUZZ_DIR" 2000
 fi

@@ -218,7 +218,10 @@ namespace ini {
         const QByteArray& bytes, const QString& section, const QString& key, const QString& value)
     {
         // The file is written in Windows-1252: a byte-order mark would call it UTF-8.
-        QList<RawLine> lines = splitRawLines(withoutBom(bytes));
+        // A second mark belongs to the first line: without the first it would read as the
+        // mark, and that line would change its meaning. Such a file keeps its marks.
+        const QByteArray body = withoutBom(bytes);
+        QList<RawLine> lines = splitRawLines(body.startsWith(kUtf8Bom) ? bytes : body);
         const QByteArray eol = lineEndOf(lines);
         const QString cleanKey = oneLine(key);
         const QByteArray newEntry = encodeWindows1252(cleanKey + u'=' + oneLine(value));
@@ -258,7 +261,12 @@ namespace ini {
                 while (
                     valueStart < text.size() && (text.at(valueStart) == u' ' || text.at(valueStart) == u'\t'))
                     ++valueStart;
-                lines[i].text = lines[i].text.left(valueStart) + encodeWindows1252(oneLine(value));
+                // The blanks kept stand for the value's own, which a read drops anyway: written
+                // again, they would grow by as many at every write of the same value.
+                QString newValue = oneLine(value);
+                while (newValue.startsWith(u' ') || newValue.startsWith(u'\t'))
+                    newValue.remove(0, 1);
+                lines[i].text = lines[i].text.left(valueStart) + encodeWindows1252(newValue);
                 return joinRawLines(lines);
             }
             if (!isBlank(lines[i]))

@@ -393,11 +393,14 @@ SingleInstance::Heard SingleInstance::readFrom(Peer& peer)
         if (n <= 0)
             return Heard::Done;
         peer.received.append(chunk, qsizetype(n));
-        const qsizetype end = peer.received.indexOf('\n');
-        if (end >= 0)
-            return peer.received.left(end + 1) == kComeForward ? Heard::ComeForward : Heard::Done;
-        if (peer.received.size() >= kMaxRequestBytes)
+        switch (peerRequestIn(peer.received)) {
+        case PeerRequest::Incomplete:
+            continue;
+        case PeerRequest::Other:
             return Heard::Done;
+        case PeerRequest::ComeForward:
+            return Heard::ComeForward;
+        }
     }
 }
 
@@ -438,6 +441,14 @@ void SingleInstance::closePeer(size_t index, Heard heard)
     ::close(peer.fd);
     if (heard == Heard::ComeForward)
         emit comeForwardRequested();
+}
+
+PeerRequest peerRequestIn(const QByteArray& received)
+{
+    const qsizetype end = received.indexOf('\n');
+    if (end >= 0)
+        return received.left(end + 1) == kComeForward ? PeerRequest::ComeForward : PeerRequest::Other;
+    return received.size() >= kMaxRequestBytes ? PeerRequest::Other : PeerRequest::Incomplete;
 }
 
 bool SingleInstance::askFirstToComeForward(int timeoutMs) const

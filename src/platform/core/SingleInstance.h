@@ -28,6 +28,11 @@ QString instanceKey(const QString& folder);
 // empty when there is none.
 QString privateRuntimeFolder();
 
+// What a peer's bytes so far ask for. A request is one short line; the only one known is to
+// come forward.
+enum class PeerRequest { Incomplete, Other, ComeForward };
+PeerRequest peerRequestIn(const QByteArray& received);
+
 class SingleInstance : public QObject {
     Q_OBJECT
 public:

@@ -2,6 +2,8 @@
 
 #include "platform/core/Errors.h"
 
+#include <QStringDecoder>
+
 namespace platform {
 
 namespace {
@@ -118,8 +120,16 @@ QString decodeText(const QByteArray& bytes)
     qsizetype runStart = 0;
     qsizetype i = 0;
     const auto flushRun = [&] {
-        if (i > runStart)
-            text += QString::fromUtf8(bytes.constData() + runStart, i - runStart);
+        if (i == runStart)
+            return;
+        // Qt drops a byte-order mark where a conversion starts: only the file's own start has
+        // one; after a stray byte it is a character of the text.
+        if (runStart == 0) {
+            text += QString::fromUtf8(bytes.constData(), i);
+            return;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        text += utf8(QByteArrayView(bytes.constData() + runStart, i - runStart));
     };
     while (i < bytes.size()) {
         const auto b = static_cast<unsigned char>(bytes.at(i));
@@ -187,6 +197,10 @@ TextRead readTextFile(const QString& path, qint64 maxBytes)
 QByteArray joinTextLines(const QStringList& lines)
 {
     QByteArray bytes;
+    // A byte-order mark at the start is read as no text: a first line that begins with that
+    // character gets one more, or it would be lost at each save.
+    if (!lines.isEmpty() && lines.constFirst().startsWith(QChar(0xFEFF)))
+        bytes += "\xEF\xBB\xBF";
     for (const QString& line : lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";

@@ -166,6 +166,10 @@ void TestIniFile::writeChangesOnlyItsLine_data()
         "\xEF\xBB\xBF[Propri\xC3\xA9t\xC3\xA9s]\r\n") << QByteArray(kHeader + "\r\napropos=1\r\n");
     QTest::newRow("byte-order mark before a single-byte header") << QByteArray(
         "\xEF\xBB\xBF" + kHeader + "\r\napropos=1\r\n") << QByteArray(kHeader + "\r\napropos=1\r\n");
+    QTest::newRow("two byte-order marks kept: the first line stays no header")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" + kHeader + "\r\napropos=0\r\n")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" + kHeader + "\r\napropos=0\r\n\r\n" + kHeader
+               + "\r\napropos=1\r\n");
     QTest::newRow("odd bytes elsewhere untouched")
         << QByteArray("\x01\xFF junk\r\r\n") + kHeader + "\r\napropos=0\r\n" + QByteArray("\x80\x81\x00z", 4)
         << QByteArray("\x01\xFF junk\r\r\n") + kHeader + "\r\napropos=1\r\n" + QByteArray("\x80\x81\x00z", 4);
@@ -203,6 +207,13 @@ void TestIniFile::writeThenReadRoundTrips()
     ini.writeString(kSection, QStringLiteral("note"), QStringLiteral("a\r\napropos=1"));
     QVERIFY(!ini.readBool(kSection, kKey, true));
     QCOMPARE(ini.readString(kSection, QStringLiteral("note"), QString()), QStringLiteral("a  apropos=1"));
+
+    // Blanks a read drops are not added again by each write of the same value.
+    ini.writeString(kSection, QStringLiteral("marge"), QStringLiteral(" \tx"));
+    const QByteArray once = readBytes(path);
+    ini.writeString(kSection, QStringLiteral("marge"), QStringLiteral(" \tx"));
+    QCOMPARE(readBytes(path), once);
+    QCOMPARE(ini.readString(kSection, QStringLiteral("marge"), QString()), QStringLiteral("x"));
 }
 
 void TestIniFile::failedWriteThrowsAndKeepsFile_data()

@@ -51,6 +51,10 @@ void TstTextLines::split_data()
     // One stray byte no longer makes the UTF-8 around it read as two characters each.
     QTest::newRow("UTF-8 with a stray byte") << QByteArray("caf\xc3\xa9 \xe9t\xe9 \xf0\x9f\x98\x80")
                                              << QStringList {QString::fromUtf8("café été 😀")};
+    QTest::newRow("byte-order mark at the start is no text")
+        << QByteArray("\xef\xbb\xbf\xc3\xa9\r\n") << QStringList {QString::fromUtf8("é")};
+    QTest::newRow("zero-width no-break space after a stray byte kept")
+        << QByteArray("\xe9\xef\xbb\xbf!") << QStringList {QString::fromUtf8("é\uFEFF!")};
     QTest::newRow("malformed sequences byte by byte")
         << QByteArray("\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x82 \xc3")
         << QStringList {QString::fromUtf8("À¯ í\u00a0€ ô\u0090€€ â‚ Ã")};
@@ -238,6 +242,13 @@ void TstTextLines::joinEndsEveryLineWithCrLf()
 {
     QCOMPARE(platform::joinTextLines({}), QByteArray());
     QCOMPARE(platform::joinTextLines({"", QString::fromUtf8("é")}), QByteArray("\r\n\xc3\xa9\r\n"));
+    // A first line that starts with a zero-width no-break space keeps it when read back.
+    const QStringList marked {QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFFb")};
+    QCOMPARE(platform::joinTextLines(marked),
+        QByteArray("\xef\xbb\xbf\xef\xbb\xbf"
+                   "a\r\n\xef\xbb\xbf"
+                   "b\r\n"));
+    QCOMPARE(platform::splitTextLines(platform::joinTextLines(marked)), marked);
 }
 
 void TstTextLines::windows1252RoundTrip()
