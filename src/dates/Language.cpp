@@ -62,7 +62,7 @@ constexpr std::array<std::array<const char*, 5>, 5> kPadWords = {{
 
 // Rows of five: laEnglish, laGerman, laFrench, laItalian, laSpanish, in the order of Word. The
 // Alt letters of one window differ; the page bar's also from the menu bar's (A, O, P, Q, S).
-constexpr std::array<std::array<const char*, 5>, 31> kWords = {{
+constexpr std::array<std::array<const char*, 5>, 32> kWords = {{
     {"Notes", "Notizen", "Notes", "Note", "Notas"},
     {"current hour", "aktuelle Stunde", "heure en cours", "ora corrente", "hora actual"},
     {"Changed on disk by another program: which text to keep?",
@@ -80,6 +80,8 @@ constexpr std::array<std::array<const char*, 5>, 31> kWords = {{
     {"Take &in", "Ü&bernehmen", "&Reprendre", "&Riprendi", "&Incorporar"},
     {"&Discard", "&Verwerfen", "É&carter", "S&carta", "&Descartar"},
     {"U&ndo", "&Rückgängig", "A&nnuler", "A&nnulla", "Des&hacer"},
+    {"%1: too large to show", "%1: zu groß zum Zeigen", "%1 : trop grand pour être affiché",
+        "%1: troppo grande per essere mostrato", "%1: demasiado grande para mostrarse"},
     {"Find", "Suchen", "Rechercher", "Cerca", "Buscar"},
     {"Words to find in the notes", "In den Notizen zu suchende Wörter", "Mots à chercher dans les notes",
         "Parole da cercare nelle note", "Palabras que buscar en las notas"},
@@ -193,7 +195,8 @@ OtherVersionWords OtherVersionWordsFor(TLanguage language)
 {
     return {WordFor(Word::OtherVersionMark, language), WordFor(Word::OtherVersionTakenIn, language),
         WordFor(Word::ViewOther, language), WordFor(Word::TakeInOther, language),
-        WordFor(Word::DiscardOther, language), WordFor(Word::UndoTakeIn, language)};
+        WordFor(Word::DiscardOther, language), WordFor(Word::UndoTakeIn, language),
+        WordFor(Word::OtherVersionTooLarge, language)};
 }
 
 QString TodayText(TodayMode mode, TLanguage language)

@@ -42,6 +42,7 @@ enum class Word : uint8_t {
     TakeInOther,
     DiscardOther,
     UndoTakeIn,
+    OtherVersionTooLarge,
     // The find window.
     FindTitle,
     FindPlaceholder,
@@ -80,7 +81,7 @@ struct ReaderWords {
 // The page's words about other versions of the day kept beside it by a file synchroniser: the
 // mark, the mark once taken in, and the four buttons, each with its Alt letter.
 struct OtherVersionWords {
-    QString Mark, TakenIn, View, TakeIn, Discard, Undo;
+    QString Mark, TakenIn, View, TakeIn, Discard, Undo, TooLarge;
 };
 
 TLanguage SystemLanguage();

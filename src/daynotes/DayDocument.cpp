@@ -606,7 +606,7 @@ void DayDocument::refreshOtherVersions()
                     other.lines = platform::splitTextLines(bytes);
                     // A zero byte (a binary or UTF-16 copy) ends the text: what follows is only
                     // in the file, which nothing but the user's own choice may remove.
-                    other.partial = bytes.contains('\0');
+                    other.partial = platform::textCutOf(bytes) != platform::TextCut::None;
                 } catch (const platform::Error&) {
                     // Too large to read: named, never taken in. Otherwise nobody's text to
                     // take in (a link, a pipe); it stays where it is.

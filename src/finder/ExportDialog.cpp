@@ -94,7 +94,11 @@ void ExportDialog::chooseFileAndExport()
 bool ExportDialog::exportTo(const QString& path)
 {
     return platform::reportErrors([&] {
-        if (daynotes::isDayFileName(QFileInfo(path).fileName(), m_pad->ExtensionFile()))
+        // A link chosen in the file window is followed, but never onto a day file: that would
+        // replace the notes behind it.
+        const QString target = QFileInfo(path).isSymLink() ? QFileInfo(path).canonicalFilePath() : path;
+        if (daynotes::isDayFileName(QFileInfo(path).fileName(), m_pad->ExtensionFile())
+            || daynotes::isDayFileName(QFileInfo(target).fileName(), m_pad->ExtensionFile()))
             throw platform::fileCreateError(QDir::toNativeSeparators(path),
                 QStringLiteral("C'est le nom d'un fichier de notes : l'export ne le remplace pas."));
         const QDate from = std::min(m_from->date(), m_to->date());

@@ -201,6 +201,11 @@ QString PageBar::otherText() const
 {
     QStringList lines;
     for (const daynotes::OtherVersion& other : m_document->otherVersions()) {
+        // Too large to read: the user still learns where it is.
+        if (other.tooLarge) {
+            lines.append(OtherVersionWordsFor(m_language).TooLarge.arg(other.copy.fileName));
+            continue;
+        }
         if (other.which == daynotes::DayFile::Notes) {
             lines.append(other.lines);
             continue;

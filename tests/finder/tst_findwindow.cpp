@@ -234,6 +234,12 @@ void TstFindWindow::exportWritesTheRange()
     QVERIFY(!dialog.exportTo(f.path("070398n.tav")));
     QCOMPARE(readBytes(f.path("070398N.tav")), before);
     QCOMPARE(f.errors.size(), 1);
+
+    // Nor through a link onto one.
+    QVERIFY(QFile::link(f.path("070398N.tav"), f.path("link.md")));
+    QVERIFY(!dialog.exportTo(f.path("link.md")));
+    QCOMPARE(readBytes(f.path("070398N.tav")), before);
+    QCOMPARE(f.errors.size(), 2);
 }
 
 QTEST_MAIN(TstFindWindow)

@@ -2,6 +2,7 @@
 #include "daynotes/DayNoteFiles.h"
 #include "pad/PageBar.h"
 #include "pad/TCalendarPad.h"
+#include "platform/core/RegularFile.h"
 #include "platform/gui/ErrorDisplay.h"
 
 #include "ManualPause.h"
@@ -69,6 +70,7 @@ private slots:
     void questionNeverTakesTheKeys();
     void otherVersionOnThePage_data();
     void otherVersionOnThePage();
+    void tooLargeCopyIsNamed();
 };
 
 void TstPadDay::savesOnceAfterTypingStops()
@@ -298,6 +300,25 @@ void TstPadDay::otherVersionOnThePage()
     QVERIFY(!bar->isVisible());
     QVERIFY(f.pad->notesMemo()->accessibleDescription().isEmpty());
     QVERIFY(f.errors.isEmpty());
+}
+
+// A copy too large to read is still shown, by its name, and never taken in.
+void TstPadDay::tooLargeCopyIsNamed()
+{
+    Fixture f;
+    f.pad->setLanguage(laFrench);
+    writeBytes(f.path("060398N.tav"), "ici\r\n");
+    const QString name = QStringLiteral("060398N.sync-conflict-20261213-101530-ABCDEFG.tav");
+    writeBytes(f.path(name), QByteArray(platform::kDayFileMaxBytes + 1, 'x'));
+    f.pad->LoadDay();
+    PageBar* bar = f.pad->pageBar();
+    QVERIFY(bar->isVisible());
+    bar->findChild<QPushButton*>("viewOther")->click();
+    auto* view = f.pad->findChild<QPlainTextEdit*>("otherVersionView");
+    QCOMPARE(view->toPlainText(), name + QStringLiteral(" : trop grand pour être affiché"));
+    bar->findChild<QPushButton*>("takeInOther")->click();
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("ici\n"));
+    QVERIFY(QFile::exists(f.path(name)));
 }
 
 QTEST_MAIN(TstPadDay)
