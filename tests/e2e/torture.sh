@@ -73,6 +73,9 @@ keep_record() {
   local kept="${TAVEL_TORTURE_KEEP:-/tmp}/tavel-torture-$SEED"
   rm -rf "$kept"
   cp -a "$WORK/record" "$kept"
+  for x in a b; do
+    cat "$WORK/$x/syncthing-$x"/log* >"$kept/syncthing-$x.log" 2>/dev/null
+  done
   echo "$NAME: the run's record is in $kept; replay it with: $REPLAY" >&2
 }
 if [ "$driven" -ne 0 ]; then

@@ -32,6 +32,7 @@ import signal
 import subprocess
 import sys
 import time
+import urllib.error
 import urllib.request
 
 PAUSE_S = 2.0
@@ -92,9 +93,16 @@ class Syncthing:
         request.add_header("X-API-Key", os.environ["SYNC_KEY"])
         if data:
             request.add_header("Content-Type", "application/json")
-        with urllib.request.urlopen(request, timeout=60) as answer:
-            text = answer.read()
-        return json.loads(text) if text.strip() else None
+        # A synchroniser just started may drop a request or two while it sets itself up.
+        for attempt in range(60):
+            try:
+                with urllib.request.urlopen(request, timeout=60) as answer:
+                    text = answer.read()
+                return json.loads(text) if text.strip() else None
+            except (ConnectionError, urllib.error.URLError):
+                if attempt == 59:
+                    raise
+                time.sleep(0.5)
 
 
 class Driver:
@@ -375,32 +383,46 @@ class Driver:
         self.start_program(m)
 
     def op_kill_sync(self, s):
-        try:
-            os.kill(s.pid, signal.SIGKILL)
-            os.waitpid(s.pid, 0)
-        except ChildProcessError:
-            while os.path.exists("/proc/%d" % s.pid) and open("/proc/%d/stat" % s.pid).read().split()[2] != "Z":
-                time.sleep(0.05)
-        except ProcessLookupError:
-            pass
+        # Syncthing runs as a monitor and the synchroniser it starts: both go, the synchroniser first.
+        workers = subprocess.run(["pgrep", "-P", str(s.pid)], capture_output=True, text=True).stdout.split()
+        for pid in [int(w) for w in workers] + [s.pid]:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                continue
+            try:
+                os.waitpid(pid, 0)
+            except ChildProcessError:
+                while os.path.exists("/proc/%d" % pid):
+                    try:
+                        with open("/proc/%d/stat" % pid) as f:
+                            if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                                break
+                    except OSError:
+                        break
+                    time.sleep(0.05)
         self.log.write(event="kill -9 syncthing", machine=s.name)
         self.start_sync(s)
 
     def start_sync(self, s):
         env = {"PATH": os.environ["PATH"], "HOME": s.home, "STNOUPGRADE": "1", "STNODEFAULTFOLDER": "1"}
-        out = open(os.path.join(s.home, "log"), "a")
-        process = subprocess.Popen(["syncthing", "serve", "--home=" + s.home, "--no-browser", "--no-restart",
-                                    "--logflags=3"], env=env, stdout=out, stderr=out, start_new_session=True)
-        s.pid = process.pid
-        self.write_pids()
+        out = open(os.path.join(s.home, "log.restarted"), "a")  # "log" is the caller's
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
-            try:
-                if s.api("GET", "/rest/system/ping")["ping"] == "pong":
+            # The killed one's database lock may outlive it for a moment: then this one ends at once.
+            process = subprocess.Popen(["syncthing", "serve", "--home=" + s.home, "--no-browser", "--no-restart",
+                                        "--logflags=3"], env=env, stdout=out, stderr=out, start_new_session=True)
+            s.pid = process.pid
+            self.write_pids()
+            while process.poll() is None and time.monotonic() < deadline:
+                try:
+                    ping = urllib.request.Request("http://%s/rest/system/ping" % s.gui)
+                    ping.add_header("X-API-Key", os.environ["SYNC_KEY"])
+                    urllib.request.urlopen(ping, timeout=2).read()
                     return
-            except Exception:
-                pass
-            time.sleep(0.2)
+                except Exception:
+                    time.sleep(0.2)
+            time.sleep(0.5)
         self.fail("Syncthing %s did not answer within 60 s of its restart" % s.name)
 
     def write_pids(self):
