@@ -18,7 +18,8 @@ What a program promises (from its saving rules), and so what a kill -9 may take:
     as not promised and the checker asks nothing of them;
   - a marker the page never showed (the keys went elsewhere) is not promised either;
   - "Écarter" is the user's own deletion: the markers found only in that day's copies on that
-    machine when it is pressed are no longer promised.
+    machine when it is pressed are no longer promised; so is "Le fichier" for the markers that
+    leave the page when it is pressed and are in no file of that machine.
 A question left unanswered changes none of this: the typed text must reach some file.
 """
 import argparse
@@ -264,6 +265,23 @@ class Driver:
         except Exception:
             return ""
 
+    def page_markers(self, m):
+        found = set()
+        prefix = "mk%dx" % self.seed
+        for node in self.editors(m).values():
+            found.update(word for word in self.text_of(node).split() if word.startswith(prefix))
+        return found
+
+    def folder_bytes(self, m):
+        held = []
+        for name in os.listdir(m.folder):
+            try:
+                with open(os.path.join(m.folder, name), "rb") as f:
+                    held.append(f.read())
+            except OSError:
+                pass
+        return b"\n".join(held)
+
     def click_into(self, node):
         import pyatspi
 
@@ -359,8 +377,19 @@ class Driver:
                 for word in held.replace(b"\0", b" ").split():
                     if word.startswith(b"mk%dx" % self.seed) and word not in in_day:
                         self.log.write(event="not promised", marker=word.decode(), why="Écarter on %s" % m.name)
+        before = self.page_markers(m) if key == "alt+f" else set()
         if key != "none":
             subprocess.run(["xdotool", "key", key])
+        if key == "alt+f":
+            # "Le fichier" is the user's choice of the files over the typed page: what left the
+            # page then and is in no file here was given up by the user.
+            deadline = time.monotonic() + 1
+            while time.monotonic() < deadline and self.page_markers(m) == before:
+                time.sleep(0.1)
+            on_disk = self.folder_bytes(m)
+            for marker in sorted(before - self.page_markers(m)):
+                if marker.encode() not in on_disk:
+                    self.log.write(event="not promised", marker=marker, why="Le fichier on %s" % m.name)
         self.log.write(event="bar", machine=m.name, key=key, day=day_name(m.day))
 
     def op_kill_program(self, m):
@@ -447,14 +476,23 @@ class Driver:
         except OSError:
             held = b""
         text = self.marker()
-        if kind == "lf":
-            data = held.replace(b"\r\n", b"\n") + text.encode() + b" du tiers\n"
-        elif kind == "long":
-            data = held + (" ".join([text] + ["long"] * 100)).encode() + b"\r\n"
-        elif kind == "crlf":
-            data = held + text.encode() + b" \xe9crit ailleurs\r\n"
+        if kind == "long":
+            line = (" ".join([text] + ["long"] * 100)).encode()
+        elif kind == "zero":
+            line = text.encode() + b"\0apr\xe8s z\xe9ro"
         else:
-            data = held + text.encode() + b"\0apr\xe8s z\xe9ro\r\n"
+            line = text.encode() + b" \xe9crit ailleurs"
+        if name[6] == "T":
+            # The hour file is its 17 fields, one a line: the writer adds to one of them.
+            lines = held.splitlines()
+            lines += [b""] * (17 - len(lines))
+            row = self.random.randrange(17)
+            lines[row] = (lines[row] + b" " + line).strip()
+            data = b"\r\n".join(lines) + b"\r\n"
+        else:
+            data = held + line + b"\r\n"
+        if kind == "lf":
+            data = data.replace(b"\r\n", b"\n")
         atomic = self.random.random() < 0.6
         if atomic:
             temporary = os.path.join(m.folder, ".syncthing.%s.tmp" % name)
