@@ -30,6 +30,7 @@ COPY_NAMES = [
 ]
 SYNCHRONISER = re.compile(r"^(\.stfolder|\.stversions|\.stignore|\.syncthing\..*\.tmp|~syncthing~.*\.tmp)$")
 LOOKS_LIKE_COPY = re.compile(r"conflict|\.recovered", re.I)
+TRACE = {}
 BOMS = (b"\xff\xfe", b"\xfe\xff", b"\x00\x00\xfe\xff")
 
 
@@ -38,7 +39,14 @@ def read_log(path):
     with open(path, encoding="utf-8") as f:
         for line in f:
             entry = json.loads(line)
-            if entry["event"] == "promised":
+            if entry["event"] == "where":
+                # The trace of a lost marker: its last files, and when it left them.
+                last = TRACE.setdefault(entry["marker"], ["", ""])
+                if entry["files"]:
+                    last[0] = "last in %s at %.1f s" % (", ".join(entry["files"]), entry["t"])
+                else:
+                    last[1] = ", gone at %.1f s" % entry["t"]
+            elif entry["event"] == "promised":
                 promised.setdefault(entry["marker"], entry["why"])
             elif entry["event"] == "not promised":
                 not_promised.add(entry["marker"])
@@ -96,8 +104,9 @@ def check(record):
             if re.search(re.escape(key) + rb"(?!\d)", visible):
                 continue
             elsewhere = [name for name, data in hidden.items() if re.search(re.escape(key) + rb"(?!\d)", data)]
-            problems.append("%s: %s (kept: %s) is lost%s" % (
-                x, marker, why, ", only in " + ", ".join(elsewhere) if elsewhere else ""))
+            problems.append("%s: %s (kept: %s) is lost%s%s" % (
+                x, marker, why, ", only in " + ", ".join(elsewhere) if elsewhere else "",
+                " (%s%s)" % tuple(TRACE[marker]) if marker in TRACE else ""))
     a, b = folders["a"], folders["b"]
     for name in sorted(set(a) | set(b)):
         if name not in a or name not in b:

@@ -28,6 +28,7 @@ import hashlib
 import json
 import os
 import random
+import re
 import shutil
 import signal
 import subprocess
@@ -121,6 +122,7 @@ class Driver:
         }
         self.sync = {x: Syncthing(x) for x in "ab"}
         self.paused = False
+        self.where = {}
         self.count = 0
         self.started = time.monotonic()
         self.pids_file = os.path.join(work, "sync.pids")
@@ -514,12 +516,31 @@ class Driver:
         time.sleep(self.random.uniform(0.2, 3.0))
 
     # ---- the run ----
+    def trace(self):
+        """Logs where each marker is whenever that changes: a lost one's last file and moment."""
+        prefix = re.compile(rb"mk%dx\d+" % self.seed)
+        where = {}
+        for m in self.machines.values():
+            for name in os.listdir(m.folder):
+                try:
+                    with open(os.path.join(m.folder, name), "rb") as f:
+                        held = f.read()
+                except OSError:
+                    continue
+                for marker in set(prefix.findall(held)):
+                    where.setdefault(marker.decode(), set()).add("%s:%s" % (m.name, name))
+        for marker in sorted(set(where) | set(self.where)):
+            if where.get(marker) != self.where.get(marker):
+                self.log.write(event="where", marker=marker, files=sorted(where.get(marker, ())))
+        self.where = where
+
     def step(self, n):
         r = self.random
         m = self.machines[r.choice("ab")]
         ops = [("type", 34), ("type hour", 10), ("turn", 16), ("bar", 8), ("idle", 10), ("kill -9", 5),
                ("sigterm", 2), ("clock", 1), ("kill -9 syncthing", 2), ("link", 5), ("writer", 7)]
         op = r.choices([o for o, _ in ops], [w for _, w in ops])[0]
+        self.trace()
         self.log.write(event="op", n=n, op=op, machine=m.name)
         for x in self.machines.values():
             self.settle_promises(x)
@@ -608,6 +629,7 @@ class Driver:
             quiet = quiet + 1 if settled and now == before else 0
             before = now
             time.sleep(0.5)
+        self.trace()
         self.log.write(event="settled")
 
     def run(self):
