@@ -26,7 +26,7 @@ for seed in $(seq "$FIRST" $((FIRST + SEEDS - 1))); do
     *)
       failed=$((failed + 1))
       echo "seed $seed: FAIL in $took s"
-      grep -E '^FAIL' <<<"$out" | head -n 12 | sed 's/^/  /'
+      { grep -E '^FAIL' <<<"$out" || tail -n 3 <<<"$out"; } | head -n 12 | sed 's/^/  /'
       ;;
   esac
 done
