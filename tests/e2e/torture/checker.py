@@ -31,6 +31,7 @@ COPY_NAMES = [
 SYNCHRONISER = re.compile(r"^(\.stfolder|\.stversions|\.stignore|\.syncthing\..*\.tmp|~syncthing~.*\.tmp)$")
 LOOKS_LIKE_COPY = re.compile(r"conflict|\.recovered", re.I)
 TRACE = {}
+TRACED = []  # whether the log traces the markers at all
 BOMS = (b"\xff\xfe", b"\xfe\xff", b"\x00\x00\xfe\xff")
 
 
@@ -40,6 +41,7 @@ def read_log(path):
         for line in f:
             entry = json.loads(line)
             if entry["event"] == "where":
+                TRACED.append(True)
                 # The trace of a lost marker: its last files, and when it left them.
                 last = TRACE.setdefault(entry["marker"], ["", ""])
                 if entry["files"]:
@@ -106,7 +108,7 @@ def check(record):
             elsewhere = [name for name, data in hidden.items() if re.search(re.escape(key) + rb"(?!\d)", data)]
             problems.append("%s: %s (kept: %s) is lost%s%s" % (
                 x, marker, why, ", only in " + ", ".join(elsewhere) if elsewhere else "",
-                " (%s%s)" % tuple(TRACE[marker]) if marker in TRACE else ""))
+                " (%s%s)" % tuple(TRACE[marker]) if marker in TRACE else " (never in any file)" if TRACED else ""))
     a, b = folders["a"], folders["b"]
     for name in sorted(set(a) | set(b)):
         if name not in a or name not in b:
