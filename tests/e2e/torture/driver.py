@@ -376,8 +376,9 @@ class Driver:
                         held = f.read()
                 except OSError:
                     continue
+                kept = set(in_day.replace(b"\0", b" ").split())
                 for word in held.replace(b"\0", b" ").split():
-                    if word.startswith(b"mk%dx" % self.seed) and word not in in_day:
+                    if word.startswith(b"mk%dx" % self.seed) and word not in kept:
                         self.log.write(event="not promised", marker=word.decode(), why="Écarter on %s" % m.name)
         before = self.page_markers(m) if key == "alt+f" else set()
         if key != "none":
@@ -389,8 +390,9 @@ class Driver:
             while time.monotonic() < deadline and self.page_markers(m) == before:
                 time.sleep(0.1)
             on_disk = self.folder_bytes(m)
+            kept = set(on_disk.replace(b"\0", b" ").split())
             for marker in sorted(before - self.page_markers(m)):
-                if marker.encode() not in on_disk:
+                if marker.encode() not in kept:
                     self.log.write(event="not promised", marker=marker, why="Le fichier on %s" % m.name)
         self.log.write(event="bar", machine=m.name, key=key, day=day_name(m.day))
 
