@@ -230,5 +230,16 @@ bool PageBar::eventFilter(QObject* watched, QEvent* event)
             m_document->undoTakeIn();
         return true;
     }
+    // Alt and a letter is a command (the bar's answers, the menus'), never text: one that
+    // reaches the editor found no taker, and Qt would type its letter into the user's notes.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers held
+            = key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+        if (held == Qt::AltModifier && !key->text().isEmpty() && key->text().at(0).isLetter()) {
+            event->accept();
+            return true;
+        }
+    }
     return QFrame::eventFilter(watched, event);
 }

@@ -68,6 +68,8 @@ private slots:
     void followsFilesChangedOutside();
     void questionNeverTakesTheKeys_data();
     void questionNeverTakesTheKeys();
+    void altLettersNeverType_data();
+    void altLettersNeverType();
     void otherVersionOnThePage_data();
     void otherVersionOnThePage();
     void tooLargeCopyIsNamed();
@@ -241,6 +243,35 @@ void TstPadDay::questionNeverTakesTheKeys()
     QCOMPARE(QDir(f.dir.path()).entryList({"*sync-conflict*"}, QDir::Files).size(), copies);
     QCOMPARE(QApplication::focusWidget(), f.pad->notesMemo());
     QVERIFY(f.errors.isEmpty());
+}
+
+void TstPadDay::altLettersNeverType_data()
+{
+    QTest::addColumn<int>("field"); // 0: the notes, else that hour field
+    QTest::addColumn<int>("key");
+    QTest::newRow("notes, Alt+M with no question") << 0 << int(Qt::Key_M);
+    QTest::newRow("notes, Alt+C with no other version") << 0 << int(Qt::Key_C);
+    QTest::newRow("hour field, Alt+F") << 3 << int(Qt::Key_F);
+}
+
+void TstPadDay::altLettersNeverType()
+{
+    // The bar's Alt letters pressed while it shows nothing: no letter lands in the page.
+    QFETCH(int, field);
+    QFETCH(int, key);
+    Fixture f;
+    writeBytes(f.path("060398N.tav"), "avant\r\n");
+    f.pad->LoadDay();
+    QWidget* editor = field == 0 ? static_cast<QWidget*>(f.pad->notesMemo()) : f.pad->hourField(field);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key(key), Qt::AltModifier);
+    QTest::keyClick(editor, Qt::Key(key), Qt::AltModifier | Qt::ShiftModifier);
+    QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("avant\n"));
+    QCOMPARE(f.pad->hourField(3)->text(), QString());
+    QVERIFY(!f.pad->document()->hasUnsavedEdits());
+    // Plain letters still type.
+    QTest::keyClicks(editor, "m");
+    QVERIFY(f.pad->document()->hasUnsavedEdits());
 }
 
 void TstPadDay::otherVersionOnThePage_data()
