@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kBarColor(0xFF, 0xF4, 0xB8);
@@ -30,6 +32,7 @@ QPushButton* makeButton(QWidget* parent, const QFont& font)
 PageBar::PageBar(QWidget* pad, daynotes::DayDocument* document, QList<QWidget*> editors, QRect memoArea)
     : QFrame(pad)
     , m_document(document)
+    , m_memoArea(memoArea)
     , m_editors(std::move(editors))
 {
     setObjectName(QStringLiteral("pageBar"));
@@ -138,6 +141,7 @@ void PageBar::refresh()
         showView(false);
     if (mode == Mode::Hidden) {
         hide();
+        place();
         return;
     }
     if (m_text->text() != text)
@@ -158,11 +162,31 @@ void PageBar::refresh()
     }
     if (m_view->isVisible())
         m_view->setPlainText(otherText());
-    setFixedWidth(kWidth);
-    setFixedHeight(heightForWidth(kWidth) > 0 ? heightForWidth(kWidth) : sizeHint().height());
-    move(kLeft, kTop);
     show();
+    place();
     raise();
+}
+
+void PageBar::place()
+{
+    // The bar sits at the foot of the notes, and the memo ends above it while it is shown, so
+    // the line being typed scrolls into sight instead of going on under the bar.
+    QRect notes = m_memoArea;
+    if (isVisible()) {
+        const QRect area = PageLayout::kBarArea;
+        const int wanted
+            = heightForWidth(area.width()) > 0 ? heightForWidth(area.width()) : sizeHint().height();
+        const int height = std::min(wanted, area.height());
+        setFixedSize(area.width(), height);
+        move(area.left(), area.bottom() + 1 - height);
+        notes.setBottom(std::min(notes.bottom(), y() - 1));
+    }
+    m_view->setGeometry(notes);
+    auto* memo = m_editors.isEmpty() ? nullptr : qobject_cast<QPlainTextEdit*>(m_editors.first());
+    if (memo && memo->geometry() != notes) {
+        memo->setGeometry(notes);
+        memo->ensureCursorVisible();
+    }
 }
 
 void PageBar::act(QPushButton* button)

@@ -14,18 +14,15 @@ namespace daynotes {
 class DayDocument;
 }
 
-// A bar over the top of the left page for what the day's document leaves to the user while they
+// A bar at the foot of the notes for what the day's document leaves to the user while they
 // go on typing: which text to keep when the files changed under the typing (the typed one or the
 // file's), and the other versions of the day a synchroniser kept beside it (look at them, take
 // them in, undo that, or discard them). It never takes the focus: its buttons answer a click or
 // Alt with their underlined letter, and Ctrl+Z in an editor undoes a take-in not yet built on.
 class PageBar : public QFrame {
 public:
-    static constexpr int kLeft = 4;
-    static constexpr int kTop = 3;
-    static constexpr int kWidth = 192;
-
-    // editors: where Ctrl+Z undoes a take-in; memoArea: where the other text is shown.
+    // editors: where Ctrl+Z undoes a take-in, the memo first; memoArea: the memo's place, where
+    // the other text is shown.
     PageBar(QWidget* pad, daynotes::DayDocument* document, QList<QWidget*> editors, QRect memoArea);
 
     // The bar's words follow the page's language.
@@ -43,6 +40,7 @@ protected:
 private:
     enum class Mode { Hidden, Question, Others, TakenIn };
     Mode modeNow() const;
+    void place();
     void showView(bool shown);
     QString otherText() const;
     void act(QPushButton* button);
@@ -54,5 +52,6 @@ private:
     QLabel* m_text = nullptr;
     QList<QPushButton*> m_buttons;
     QPlainTextEdit* m_view = nullptr; // the other text, over the memo
+    QRect m_memoArea;
     QList<QWidget*> m_editors;
 };

@@ -59,6 +59,10 @@ inline constexpr QRect kLowerRule(20, 250, 145, 1);
 
 inline constexpr QRect kMemo(18, 85, 149, 160);
 
+// Where the page bar may lie: across the left page between the upper rule and the footer's
+// rule, so the date, the month and the footer stay in sight while it asks.
+inline constexpr QRect kBarArea(QPoint(4, 82), QPoint(195, 249));
+
 // The hour column: rows 1 to kHourCount, one label and one field each, 14 pixels apart. The
 // field lies one pixel below the top of its label's cell.
 inline constexpr int kHourRowPitch = 14;

@@ -132,11 +132,13 @@ CONF
   gone 'A propos' || fail "$theme: the About window did not close"
 
   # The page bar: the day's file changes on disk while the notes hold typing. Its question is
-  # measured; its buttons are the theme's own, which OCR reads only now and then.
+  # measured; its buttons are the theme's own, which OCR reads only now and then. The year reads
+  # back beside it: the bar leaves the date in sight.
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null
   click_page 60 140 && xdotool type --delay 20 "encore"
   printf 'Autre texte\r\n' >"$WORK/start/010400N.tav"
   words_read "$WINDOW" 4.5 disque programme quel texte garder || fail "$theme: the page bar does not read"
+  words_read "$WINDOW" 4.5 2000 || fail "$theme: the page bar hides the date"
   echo "$theme: page bar"
 
   # It saves on its way out (SIGTERM): the next round's folder waits for it to end.

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto it = std::find_if(copies.cbegin(), copies.cend(),
             [&own](const daynotes::ConflictCopy& copy) { return copy.fileName == own; });
         FUZZ_CHECK(it != copies.cend());
-        FUZZ_CHECK(it->origin == QLatin1String(daynotes::kOwnConflictTag));
+        FUZZ_CHECK(it->origin == daynotes::ownConflictTag());
         FUZZ_CHECK(it->madeAt.date() == when.date() && it->madeAt.time() == when.time());
         FUZZ_CHECK(!daynotes::isSynchroniserFile(own) && daynotes::FolderIndex::isKept(own));
     }
