@@ -14,6 +14,8 @@
 #include "platform/gui/HelpViewer.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowFrame.h"
+#include "shell/CalendarBridge.h"
+#include "shell/CalendarChoice.h"
 #include "shell/DownloadPage.h"
 #include "shell/ExportIdentity.h"
 #include "shell/ProgramFacts.h"
@@ -106,6 +108,8 @@ TForm1::TForm1(QWidget* parent)
     optionsMenu->setObjectName(QStringLiteral("optionsMenu"));
     optionsMenu->addAction(m_reminders->menuAction());
     connect(m_reminders, &shell::Reminders::activated, this, &TForm1::showToday);
+    m_calendar = new shell::CalendarBridge(
+        CP, [this] { return m_reminders->isOn(); }, this);
 
     FormCreate(this);
 }
@@ -162,6 +166,14 @@ void TForm1::FormShow(QObject*)
     });
     step([this] { CP->PurgeOldNotes(); });
     step([this] { CP->setDate(platform::formatDateText(platform::today())); });
+    // The first round reads the whole calendar folder: after the first paint.
+    QTimer::singleShot(0, m_calendar, [this] {
+        try {
+            m_calendar->setFolder(shell::calendarFolderFor(m_startDirectory));
+        } catch (const platform::Error& error) {
+            qCWarning(platform::lcTavel).noquote() << "No calendar folder:" << error.message();
+        }
+    });
     if (messages.isEmpty())
         return;
     QTimer::singleShot(0, this, [messages] {

@@ -14,6 +14,7 @@ class QSessionManager;
 class TCalendarPad;
 class Tapropos;
 namespace shell {
+class CalendarBridge;
 class Reminders;
 }
 class FindWindow;
@@ -59,6 +60,8 @@ public:
     // Beside the described menus: "O&ptions" and its "Rappels à l'heure".
     QMenu* optionsMenu = nullptr;
     shell::Reminders* reminders() const { return m_reminders; }
+    // The calendar folder's rounds; idle until started after the first paint.
+    shell::CalendarBridge* calendarBridge() const { return m_calendar; }
 
     // Another start in the same folder asked for this program: its window comes to the front.
     void comeForward();
@@ -104,6 +107,7 @@ private:
     QString m_startDirectory;
     Tapropos* m_about = nullptr;
     shell::Reminders* m_reminders = nullptr;
+    shell::CalendarBridge* m_calendar = nullptr;
     FindWindow* m_find = nullptr;
     bool m_closing = false; // a close sequence is running
     bool m_closeApproved = false; // the session end already ran the close sequence
