@@ -60,8 +60,13 @@ public:
     // Beside the described menus: "O&ptions" and its "Rappels à l'heure".
     QMenu* optionsMenu = nullptr;
     shell::Reminders* reminders() const { return m_reminders; }
-    // The calendar folder's rounds; idle until started after the first paint.
+    // "Agenda partagé…" chooses the calendar folder kept in step with this notes folder; the
+    // next item forgets it. The rounds are idle until started after the first paint.
+    QAction* calendarFolderAction = nullptr;
+    QAction* forgetCalendarAction = nullptr;
     shell::CalendarBridge* calendarBridge() const { return m_calendar; }
+    void chooseCalendarFolder();
+    void forgetCalendarFolder();
 
     // Another start in the same folder asked for this program: its window comes to the front.
     void comeForward();
@@ -102,6 +107,8 @@ private:
     QStringList hourEntriesOf(const QDate& page) const;
     // A reminder was clicked.
     void showToday();
+    // Follows folder, empty for none.
+    void useCalendarFolder(const QString& folder);
 
     std::unique_ptr<Ui::TForm1> m_ui;
     QString m_startDirectory;

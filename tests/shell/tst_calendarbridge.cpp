@@ -1,3 +1,4 @@
+#include "ModalWatch.h"
 #include "ShellTestSupport.h"
 #include "TestFiles.h"
 
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -51,6 +53,7 @@ private slots:
     void noChoiceWritesNothing();
     void savedTypingBecomesAnItem();
     void anotherProgramsEventShowsInItsHour();
+    void menuChoosesAndForgets();
 
 private:
     // The window, shown, once its first round has run.
@@ -117,6 +120,39 @@ void TstCalendarBridge::anotherProgramsEventShowsInItsHour()
     QTRY_COMPARE(QDir(m_vdir->path()).entryList({QStringLiteral("*.ics")}, QDir::Files),
         QStringList {QStringLiteral("dentiste.ics")});
     QVERIFY(m_env->effects.errors.isEmpty());
+}
+
+// The menu's choice is kept for the notes folder and followed at once; forgetting stops the
+// rounds. (The dialog offers only folders; the refusals are the command line's table.)
+void TstCalendarBridge::menuChoosesAndForgets()
+{
+    const std::unique_ptr<TForm1> form = openWindow(false);
+    QVERIFY(form);
+    QVERIFY(!form->forgetCalendarAction->isEnabled());
+    form->CP->hourField(kFieldOf14)->setText(QStringLiteral("Réunion"));
+    form->CP->document()->save();
+    const QString path = m_vdir->path();
+
+    const ModalWatch<QFileDialog> dialog([&path](QFileDialog* window) {
+        window->selectFile(path);
+        QMetaObject::invokeMethod(window, "accept", Qt::QueuedConnection);
+    });
+    form->calendarFolderAction->trigger();
+    QVERIFY(dialog.seen());
+    QCOMPARE(shell::calendarFolderFor(form->startDirectory()), path);
+    QVERIFY(form->forgetCalendarAction->isEnabled());
+    QVERIFY(m_env->effects.errors.isEmpty());
+    // The day saved before the choice reaches the folder with the first round.
+    QVERIFY(itemsOf(m_vdir->path()).contains("SUMMARY:Réunion"));
+
+    form->forgetCalendarAction->trigger();
+    QCOMPARE(shell::calendarFolderFor(form->startDirectory()), QString());
+    QVERIFY(form->calendarBridge()->folder().isEmpty());
+    form->CP->hourField(kFieldOf14)->clear();
+    form->CP->document()->save();
+    QCoreApplication::processEvents();
+    QVERIFY(itemsOf(m_vdir->path()).contains("SUMMARY:Réunion"));
+    QVERIFY(!form->forgetCalendarAction->isEnabled());
 }
 
 QTEST_MAIN(TstCalendarBridge)
