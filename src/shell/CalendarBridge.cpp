@@ -45,6 +45,26 @@ namespace {
         }
     }
 
+    QString sourceWords(calendar::SlotSource source)
+    {
+        switch (source) {
+        case calendar::SlotSource::OwnItem:
+            return {};
+        case calendar::SlotSource::OneEvent:
+            return QStringLiteral("Événement d'un autre agenda : le modifier ici le modifie.");
+        case calendar::SlotSource::SeveralEvents:
+            return QStringLiteral("Plusieurs événements d'un autre agenda : le champ est gardé tel que "
+                                  "saisi, les événements restent inchangés.");
+        case calendar::SlotSource::RepeatingEvent:
+            return QStringLiteral("Événement répété d'un autre agenda : le champ est gardé tel que saisi, "
+                                  "l'événement reste inchangé.");
+        case calendar::SlotSource::NotesLines:
+            return QStringLiteral("Des lignes viennent d'autres agendas : les notes sont gardées telles "
+                                  "que saisies, les événements restent inchangés.");
+        }
+        return {};
+    }
+
 } // namespace
 
 CalendarBridge::CalendarBridge(TCalendarPad* pad, std::function<bool()> reminders, QObject* parent)
@@ -57,6 +77,7 @@ CalendarBridge::CalendarBridge(TCalendarPad* pad, std::function<bool()> reminder
     connect(&m_settle, &QTimer::timeout, this, &CalendarBridge::runRound);
     connect(&m_watch, &QFileSystemWatcher::directoryChanged, this, [this] { m_settle.start(); });
     // After the event that saved: the document has finished its own step by then.
+    connect(m_pad, &TCalendarPad::pageChanged, this, &CalendarBridge::describePage);
     connect(m_pad->document(), &daynotes::DayDocument::saved, this, [this] {
         if (!m_folder.isEmpty())
             m_settle.start(0);
@@ -69,6 +90,7 @@ void CalendarBridge::setFolder(const QString& folder)
         m_watch.removePaths(m_watch.directories());
     m_folder = folder;
     m_sources.clear();
+    describePage();
     if (m_folder.isEmpty())
         return;
     watch();
@@ -97,7 +119,19 @@ void CalendarBridge::runRound()
     }
     // A folder made again (a synchroniser's first run) is followed again.
     watch();
+    describePage();
     emit roundDone();
+}
+
+void CalendarBridge::describePage()
+{
+    const QDate page = m_pad->document()->date();
+    QStringList notes;
+    for (int slot = 0; slot <= daynotes::kHourCount; ++slot) {
+        const auto source = m_sources.constFind({page, slot});
+        notes << (source == m_sources.constEnd() ? QString() : sourceWords(*source));
+    }
+    m_pad->setSlotNotes(notes);
 }
 
 void CalendarBridge::round()

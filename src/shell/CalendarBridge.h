@@ -37,6 +37,8 @@ signals:
 private:
     void round();
     void watch();
+    // The page's fields say which of them show other calendars' events.
+    void describePage();
 
     TCalendarPad* m_pad;
     std::function<bool()> m_reminders;

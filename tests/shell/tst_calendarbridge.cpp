@@ -116,9 +116,18 @@ void TstCalendarBridge::anotherProgramsEventShowsInItsHour()
     QTRY_COMPARE(form->CP->hourField(kFieldOf14)->text(), QStringLiteral("14:30 Dentiste"));
     QCOMPARE(form->calendarBridge()->sources().value({QDate(2000, 4, 1), kFieldOf14}),
         calendar::SlotSource::OneEvent);
+    // The field says where its text comes from, to the pointer and to a screen reader.
+    QLineEdit* field = form->CP->hourField(kFieldOf14);
+    QVERIFY(field->toolTip().contains(QStringLiteral("autre agenda")));
+    QVERIFY(field->accessibleDescription().contains(field->toolTip()));
+    QVERIFY(form->CP->hourField(kFieldOf14 + 1)->toolTip().isEmpty());
     // Shown, not published again as an item of ours.
     QTRY_COMPARE(QDir(m_vdir->path()).entryList({QStringLiteral("*.ics")}, QDir::Files),
         QStringList {QStringLiteral("dentiste.ics")});
+    // The next day has no such field.
+    form->CP->setDate(QStringLiteral("02/04/2000"));
+    QTRY_COMPARE(form->CP->document()->date(), QDate(2000, 4, 2));
+    QTRY_VERIFY(field->toolTip().isEmpty());
     QVERIFY(m_env->effects.errors.isEmpty());
 }
 
