@@ -12,6 +12,7 @@
 #include "platform/core/TextLines.h"
 #include "shell/ExportIdentity.h"
 
+#include <QFileInfo>
 #include <QTimeZone>
 
 namespace shell {
@@ -166,6 +167,9 @@ void CalendarBridge::round()
                                       .arg(daynotes::dayFileName(date, daynotes::DayFile::Notes, extension)));
     }
 
+    // A folder gone (an unmounted disk) would read as every item deleted elsewhere.
+    if (!QFileInfo(m_folder).isDir())
+        throw platform::Error(QStringLiteral("%1 is no folder now").arg(m_folder));
     const calendar::CalendarVdir vdir(m_folder);
     QStringList problems;
     const QList<calendar::VdirFile> items = vdir.readAll(&problems);
