@@ -216,6 +216,7 @@ void DayDocument::write(const DayPage& page)
     stored(written);
     if (!takenIn.isEmpty())
         emit stateChanged();
+    emit saved();
 }
 
 void DayDocument::createMissingFiles()

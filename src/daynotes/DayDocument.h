@@ -198,6 +198,8 @@ signals:
     // The view fills itself with page (read-only when isReadOnly()).
     void pageReplaced(const daynotes::DayPage& page);
     void saveFailed(const QString& message);
+    // The page's typing reached the day's files.
+    void saved();
     // The day's files changed while the view holds typing, under ConflictPolicy::Ask; answer()
     // decides.
     void diskChangedWhileTyped();

@@ -370,10 +370,25 @@ void TCalendarPad::refreshHourColumn()
         QLineEdit* field = hourField(i);
         if (field->accessibleName() != row.label)
             field->setAccessibleName(row.label);
-        const QString description = row.marked ? currentHourWords : QString();
+        const QString note = m_slotNotes.value(i);
+        QString description = row.marked ? currentHourWords : QString();
+        if (!note.isEmpty())
+            description = description.isEmpty() ? note : description + u' ' + note;
         if (field->accessibleDescription() != description)
             field->setAccessibleDescription(description);
+        if (field->toolTip() != note)
+            field->setToolTip(note);
     }
+}
+
+void TCalendarPad::setSlotNotes(const QStringList& notes)
+{
+    if (notes == m_slotNotes)
+        return;
+    m_slotNotes = notes;
+    if (notesMemo()->toolTip() != m_slotNotes.value(0))
+        notesMemo()->setToolTip(m_slotNotes.value(0));
+    refreshHourColumn();
 }
 
 void TCalendarPad::DrawHourColumn()

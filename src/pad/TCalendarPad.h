@@ -158,6 +158,10 @@ public:
     // regardless of what was typed.
     QPlainTextEdit* notesMemo() const;
     QLineEdit* hourField(int i) const; // 1..kHourCount
+    // What a field shows besides the user's text (events of other calendars), for its tooltip
+    // and, for an hour field, its accessible description: slot 0 the notes, 1..kHourCount the
+    // hour fields; an empty text for none.
+    void setSlotNotes(const QStringList& notes);
     bool hasUnsavedEdits() const;
     // A Date set while the pad is hidden is loaded when it is shown, and reported when it is no
     // date. A window that sets its own date as it is shown sets the one of its description
@@ -215,6 +219,7 @@ private:
     PageTexts m_texts;
     PadWords m_words;
     HourRows m_hourRows {};
+    QStringList m_slotNotes;
     QString m_dateError; // why Date is no date; the page then shows no date
     QString m_badDateShown; // the unparsable Date whose error has been shown
 

@@ -8,6 +8,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RegularFile.h"
+#include "shell/CalendarChoice.h"
 #include "shell/ExportIdentity.h"
 #include "shell/StartFiles.h"
 
@@ -54,6 +55,10 @@ Without options, opens the calendar on the day files of the current folder.
   --choose-notes-folder [FOLDER]
                      ask in a window for a folder, opened at FOLDER, and print it
                      (the menu launcher keeps it as the folder of the day files)
+  --calendar-folder FOLDER
+                     keep the hours and notes of the current folder's days in step
+                     with FOLDER, a calendar folder of .ics files that a CalDAV
+                     synchroniser such as vdirsyncer keeps; "" forgets the choice
   -h, --help         show this help and exit
   -v, --version      show the version and exit
 
@@ -166,6 +171,21 @@ Exit status: 0 when something was found or written, 1 when --find found nothing,
         return reportSkipped(io, result.unreadable, result.days.isEmpty() ? kNothingFound : kFound);
     }
 
+    int chooseCalendarFolder(const QString& folder, const QString& startDirectory, const Streams& io)
+    {
+        if (!folder.isEmpty()) {
+            const QString refusal = calendarFolderRefusal(folder);
+            if (!refusal.isEmpty())
+                return io.fail(refusal);
+        }
+        try {
+            setCalendarFolderFor(startDirectory, folder);
+        } catch (const platform::Error& error) {
+            return io.fail(error.message());
+        }
+        return kFound;
+    }
+
     int exportDays(const QCommandLineParser& parser, const QString& startDirectory, const Streams& io)
     {
         const QString format = parser.value(QStringLiteral("export"));
@@ -257,6 +277,7 @@ int runCommandLine(
         {QStringLiteral("from"), QString(), QStringLiteral("DATE")},
         {QStringLiteral("to"), QString(), QStringLiteral("DATE")},
         {{QStringLiteral("o"), QStringLiteral("output")}, QString(), QStringLiteral("FILE")},
+        {QStringLiteral("calendar-folder"), QString(), QStringLiteral("FOLDER")},
         {{QStringLiteral("h"), QStringLiteral("help")}, QString()},
         {{QStringLiteral("v"), QStringLiteral("version")}, QString()},
     });
@@ -269,6 +290,11 @@ int runCommandLine(
     if (parser.isSet(QStringLiteral("version"))) {
         out.write(QStringLiteral("tavel99 %1\n").arg(kProgramVersion).toUtf8());
         return kFound;
+    }
+    if (parser.isSet(QStringLiteral("calendar-folder"))) {
+        if (parser.optionNames().size() != 1 || !parser.positionalArguments().isEmpty())
+            return io.fail(QStringLiteral("--calendar-folder goes alone"));
+        return chooseCalendarFolder(parser.value(QStringLiteral("calendar-folder")), startDirectory, io);
     }
     const bool finding = parser.isSet(QStringLiteral("find"));
     const bool exporting = parser.isSet(QStringLiteral("export"));

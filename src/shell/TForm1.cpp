@@ -14,6 +14,8 @@
 #include "platform/gui/HelpViewer.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowFrame.h"
+#include "shell/CalendarBridge.h"
+#include "shell/CalendarChoice.h"
 #include "shell/DownloadPage.h"
 #include "shell/ExportIdentity.h"
 #include "shell/ProgramFacts.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenu>
@@ -106,6 +109,15 @@ TForm1::TForm1(QWidget* parent)
     optionsMenu->setObjectName(QStringLiteral("optionsMenu"));
     optionsMenu->addAction(m_reminders->menuAction());
     connect(m_reminders, &shell::Reminders::activated, this, &TForm1::showToday);
+    m_calendar = new shell::CalendarBridge(
+        CP, [this] { return m_reminders->isOn(); }, this);
+    calendarFolderAction = optionsMenu->addAction(QStringLiteral("&Agenda partagé…"));
+    calendarFolderAction->setObjectName(QStringLiteral("calendarFolderAction"));
+    forgetCalendarAction = optionsMenu->addAction(QStringLiteral("&Ne plus partager l'agenda"));
+    forgetCalendarAction->setObjectName(QStringLiteral("forgetCalendarAction"));
+    forgetCalendarAction->setEnabled(false);
+    connect(calendarFolderAction, &QAction::triggered, this, &TForm1::chooseCalendarFolder);
+    connect(forgetCalendarAction, &QAction::triggered, this, &TForm1::forgetCalendarFolder);
 
     FormCreate(this);
 }
@@ -162,6 +174,14 @@ void TForm1::FormShow(QObject*)
     });
     step([this] { CP->PurgeOldNotes(); });
     step([this] { CP->setDate(platform::formatDateText(platform::today())); });
+    // The first round reads the whole calendar folder: after the first paint.
+    QTimer::singleShot(0, m_calendar, [this] {
+        try {
+            useCalendarFolder(shell::calendarFolderFor(m_startDirectory));
+        } catch (const platform::Error& error) {
+            qCWarning(platform::lcTavel).noquote() << "No calendar folder:" << error.message();
+        }
+    });
     if (messages.isEmpty())
         return;
     QTimer::singleShot(0, this, [messages] {
@@ -314,6 +334,39 @@ void TForm1::Sitewebtlchargement1Click(QObject*)
 void TForm1::Autreslogiciels1Click(QObject*)
 {
     platform::reportErrors([this] { platform::startProgram(m_startDirectory + shell::kCatalogueProgram); });
+}
+
+void TForm1::chooseCalendarFolder()
+{
+    const QString current = m_calendar->folder();
+    const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Agenda partagé"),
+        current.isEmpty() ? QDir::homePath() : current, QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return;
+    const QString refusal = shell::calendarFolderRefusal(chosen);
+    if (!refusal.isEmpty()) {
+        platform::showError(refusal);
+        return;
+    }
+    platform::reportErrors([this, &chosen] {
+        shell::setCalendarFolderFor(m_startDirectory, chosen);
+        useCalendarFolder(shell::calendarFolderFor(m_startDirectory));
+    });
+}
+
+void TForm1::forgetCalendarFolder()
+{
+    platform::reportErrors([this] {
+        shell::setCalendarFolderFor(m_startDirectory, QString());
+        useCalendarFolder(QString());
+    });
+}
+
+void TForm1::useCalendarFolder(const QString& folder)
+{
+    forgetCalendarAction->setEnabled(!folder.isEmpty());
+    calendarFolderAction->setToolTip(folder);
+    m_calendar->setFolder(folder);
 }
 
 QStringList TForm1::hourEntriesOf(const QDate& page) const

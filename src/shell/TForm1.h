@@ -14,6 +14,7 @@ class QSessionManager;
 class TCalendarPad;
 class Tapropos;
 namespace shell {
+class CalendarBridge;
 class Reminders;
 }
 class FindWindow;
@@ -59,6 +60,13 @@ public:
     // Beside the described menus: "O&ptions" and its "Rappels à l'heure".
     QMenu* optionsMenu = nullptr;
     shell::Reminders* reminders() const { return m_reminders; }
+    // "Agenda partagé…" chooses the calendar folder kept in step with this notes folder; the
+    // next item forgets it. The rounds are idle until started after the first paint.
+    QAction* calendarFolderAction = nullptr;
+    QAction* forgetCalendarAction = nullptr;
+    shell::CalendarBridge* calendarBridge() const { return m_calendar; }
+    void chooseCalendarFolder();
+    void forgetCalendarFolder();
 
     // Another start in the same folder asked for this program: its window comes to the front.
     void comeForward();
@@ -99,11 +107,14 @@ private:
     QStringList hourEntriesOf(const QDate& page) const;
     // A reminder was clicked.
     void showToday();
+    // Follows folder, empty for none.
+    void useCalendarFolder(const QString& folder);
 
     std::unique_ptr<Ui::TForm1> m_ui;
     QString m_startDirectory;
     Tapropos* m_about = nullptr;
     shell::Reminders* m_reminders = nullptr;
+    shell::CalendarBridge* m_calendar = nullptr;
     FindWindow* m_find = nullptr;
     bool m_closing = false; // a close sequence is running
     bool m_closeApproved = false; // the session end already ran the close sequence

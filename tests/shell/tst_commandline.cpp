@@ -1,5 +1,8 @@
 #include "shell/CommandLine.h"
 
+#include "platform/core/IniFile.h"
+#include "shell/CalendarChoice.h"
+
 #include "TestFiles.h"
 #include "TestSupport.h"
 
@@ -7,8 +10,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +41,8 @@ private slots:
     void statusAndOutput_data();
     void statusAndOutput();
     void exportToFile();
+    void calendarFolder_data();
+    void calendarFolder();
 };
 
 void TstCommandLine::toolkitOptionsKeepTheWindow_data()
@@ -157,6 +165,54 @@ void TstCommandLine::exportToFile()
     QVERIFY(readBytes(target).contains("plage\n"));
 
     QCOMPARE(shell::runCommandLine({"--find", "plage"}, d.filePath("absent"), out, err), 2);
+}
+
+void TstCommandLine::calendarFolder_data()
+{
+    QTest::addColumn<QString>("folder"); // under the temporary folder
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("a folder") << "agenda" << 0 << QByteArray();
+    QTest::newRow("a path beyond ASCII") << "agenda été" << 0 << QByteArray();
+    QTest::newRow("missing") << "absent" << 2 << QByteArray("is no folder");
+    QTest::newRow("a file") << "fichier" << 2 << QByteArray("is no folder");
+    QTest::newRow("through a file") << "fichier/agenda" << 2 << QByteArray("through a file");
+    QTest::newRow("read-only") << "lecture" << 2 << QByteArray("cannot be written");
+}
+
+// The choice is kept for the folder it is made in, forgotten with "", and a folder that cannot
+// serve is refused without touching an earlier choice.
+void TstCommandLine::calendarFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    platform::setSettingsFilePathForTesting(d.filePath("config/Tavel.ini"));
+    const auto restore = qScopeGuard([] { platform::setSettingsFilePathForTesting({}); });
+    QVERIFY(d.mkpath("notes") && d.mkpath("autres notes") && d.mkpath("agenda") && d.mkpath("agenda été")
+        && d.mkpath("lecture") && d.mkpath("ancien"));
+    writeBytes(d.filePath("fichier"), "x");
+    QVERIFY(QFile::setPermissions(d.filePath("lecture"), QFile::ReadOwner | QFile::ExeOwner));
+    if (folder == u"lecture" && ::geteuid() == 0)
+        QSKIP("permissions do not bind root");
+    const QString notes = d.filePath("notes");
+    shell::setCalendarFolderFor(notes, d.filePath("ancien"));
+
+    QBuffer out, errBuffer;
+    out.open(QIODevice::WriteOnly);
+    errBuffer.open(QIODevice::WriteOnly);
+    QCOMPARE(shell::runCommandLine({"--calendar-folder", d.filePath(folder)}, notes, out, errBuffer), status);
+    QVERIFY(out.data().isEmpty());
+    QVERIFY2(errBuffer.data().contains(err), errBuffer.data().constData());
+    QCOMPARE(shell::calendarFolderFor(notes), d.filePath(status == 0 ? folder : "ancien"));
+    QCOMPARE(shell::calendarFolderFor(d.filePath("autres notes")), QString());
+    if (status != 0)
+        return;
+    QCOMPARE(shell::runCommandLine({"--calendar-folder", ""}, notes, out, errBuffer), 0);
+    QCOMPARE(shell::calendarFolderFor(notes), QString());
+    QVERIFY(errBuffer.data().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstCommandLine)

@@ -735,7 +735,8 @@ void tst_MainWindow::remindersSwitch()
     {
         TForm1 form;
         QAction* item = form.reminders()->menuAction();
-        QCOMPARE(form.optionsMenu->actions(), QList<QAction*> {item});
+        QCOMPARE(form.optionsMenu->actions(),
+            (QList<QAction*> {item, form.calendarFolderAction, form.forgetCalendarAction}));
         QCOMPARE(item->text(), QStringLiteral("&Rappels à l'heure"));
         QVERIFY(item->isCheckable());
         QCOMPARE(item->isChecked(), onAtStart);
