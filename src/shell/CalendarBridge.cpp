@@ -173,6 +173,11 @@ void CalendarBridge::round()
     const calendar::CalendarVdir vdir(m_folder);
     QStringList problems;
     const QList<calendar::VdirFile> items = vdir.readAll(&problems);
+    // An item that is there but cannot be read (a link, over the bound, an input error) would
+    // count as deleted elsewhere and clear its field: the round waits until it can be read.
+    if (!problems.isEmpty())
+        throw platform::Error(QStringLiteral("the calendar folder cannot be read whole: %1")
+                                  .arg(problems.join(QStringLiteral("; "))));
     const calendar::SyncPlan plan = calendar::planSync(settings, pages, items, vdir.readState());
     for (const calendar::VdirFile& file : plan.writes)
         vdir.write(file.fileName, file.bytes);
