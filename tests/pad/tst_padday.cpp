@@ -344,7 +344,7 @@ void TstPadDay::tooLargeCopyIsNamed()
     f.pad->setLanguage(laFrench);
     writeBytes(f.path("060398N.tav"), "ici\r\n");
     const QString name = QStringLiteral("060398N.sync-conflict-20261213-101530-ABCDEFG.tav");
-    writeBytes(f.path(name), QByteArray(platform::kDayFileMaxBytes + 1, 'x'));
+    writeBytes(f.dir.filePath(name), QByteArray(platform::kDayFileMaxBytes + 1, 'x'));
     f.pad->LoadDay();
     PageBar* bar = f.pad->pageBar();
     QVERIFY(bar->isVisible());
@@ -353,94 +353,95 @@ void TstPadDay::tooLargeCopyIsNamed()
     QCOMPARE(view->toPlainText(), name + QStringLiteral(" : trop grand pour être affiché"));
     bar->findChild<QPushButton*>("takeInOther")->click();
     QCOMPARE(f.pad->notesMemo()->toPlainText(), QStringLiteral("ici\n"));
-    QVERIFY(QFile::exists(f.path(name)));
+    QVERIFY(QFile::exists(f.dir.filePath(name)));
+}
 
-    void TstPadDay::barLeavesTheDateInSight_data()
-    {
-        QTest::addColumn<QString>("mode"); // what the bar shows: "question", "others", "view", "takenIn"
-        QTest::addColumn<TLanguage>("language");
-        QTest::newRow("question, French") << "question" << laFrench;
-        QTest::newRow("question, German") << "question" << laGerman;
-        QTest::newRow("other versions, Italian") << "others" << laItalian;
-        QTest::newRow("the other text shown, German") << "view" << laGerman;
-        QTest::newRow("taken in, Spanish") << "takenIn" << laSpanish;
+void TstPadDay::barLeavesTheDateInSight_data()
+{
+    QTest::addColumn<QString>("mode"); // what the bar shows: "question", "others", "view", "takenIn"
+    QTest::addColumn<TLanguage>("language");
+    QTest::newRow("question, French") << "question" << laFrench;
+    QTest::newRow("question, German") << "question" << laGerman;
+    QTest::newRow("other versions, Italian") << "others" << laItalian;
+    QTest::newRow("the other text shown, German") << "view" << laGerman;
+    QTest::newRow("taken in, Spanish") << "takenIn" << laSpanish;
+}
+
+void TstPadDay::barLeavesTheDateInSight()
+{
+    // Whatever the bar says, in whatever language and at whatever scale the suite runs, the
+    // year, the month and the date box stay in sight, the footer too, and so does the line
+    // being typed: the memo ends above the bar while it is shown.
+    QFETCH(QString, mode);
+    QFETCH(TLanguage, language);
+    Fixture f;
+    f.pad->setLanguage(language);
+    writeBytes(f.path("060398N.tav"), "ici\r\n");
+    if (mode != u"question")
+        writeBytes(f.path("060398N.sync-conflict-20261213-101530-ABCDEFG.tav"), "là-bas\r\n");
+    f.pad->LoadDay();
+    PageBar* bar = f.pad->pageBar();
+    auto* view = f.pad->findChild<QPlainTextEdit*>("otherVersionView");
+    QPlainTextEdit* memo = f.pad->notesMemo();
+    const bool typing = mode == u"question" || mode == u"others";
+    if (mode == u"question") {
+        f.pad->activateWindow();
+        QTRY_VERIFY(f.pad->isActiveWindow());
+        f.type("tape");
+        writeBytes(f.path("060398N.tav"), "d'ailleurs\r\n");
+        QTRY_VERIFY(f.pad->document()->isAsking());
+    } else if (mode == u"view") {
+        bar->findChild<QPushButton*>("viewOther")->click();
+        QVERIFY(view->isVisible());
+    } else if (mode == u"takenIn") {
+        bar->findChild<QPushButton*>("takeInOther")->click();
+        QVERIFY(f.pad->document()->canUndoTakeIn());
+    }
+    QVERIFY(bar->isVisible());
+    if (typing) {
+        // Down past the foot of the memo.
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClicks(memo, QStringLiteral("ligne %1").arg(i));
+        }
     }
 
-    void TstPadDay::barLeavesTheDateInSight()
-    {
-        // Whatever the bar says, in whatever language and at whatever scale the suite runs, the
-        // year, the month and the date box stay in sight, the footer too, and so does the line
-        // being typed: the memo ends above the bar while it is shown.
-        QFETCH(QString, mode);
-        QFETCH(TLanguage, language);
-        Fixture f;
-        f.pad->setLanguage(language);
-        writeBytes(f.path("060398N.tav"), "ici\r\n");
-        if (mode != u"question")
-            writeBytes(f.path("060398N.sync-conflict-20261213-101530-ABCDEFG.tav"), "là-bas\r\n");
-        f.pad->LoadDay();
-        PageBar* bar = f.pad->pageBar();
-        auto* view = f.pad->findChild<QPlainTextEdit*>("otherVersionView");
-        QPlainTextEdit* memo = f.pad->notesMemo();
-        const bool typing = mode == u"question" || mode == u"others";
-        if (mode == u"question") {
-            f.pad->activateWindow();
-            QTRY_VERIFY(f.pad->isActiveWindow());
-            f.type("tape");
-            writeBytes(f.path("060398N.tav"), "d'ailleurs\r\n");
-            QTRY_VERIFY(f.pad->document()->isAsking());
-        } else if (mode == u"view") {
-            bar->findChild<QPushButton*>("viewOther")->click();
-            QVERIFY(view->isVisible());
-        } else if (mode == u"takenIn") {
-            bar->findChild<QPushButton*>("takeInOther")->click();
-            QVERIFY(f.pad->document()->canUndoTakeIn());
-        }
-        QVERIFY(bar->isVisible());
-        if (typing) {
-            // Down past the foot of the memo.
-            memo->setFocus();
-            memo->moveCursor(QTextCursor::End);
-            for (int i = 0; i < 20; ++i) {
-                QTest::keyClick(memo, Qt::Key_Return);
-                QTest::keyClicks(memo, QStringLiteral("ligne %1").arg(i));
-            }
-        }
-
-        const QRect barRect = bar->geometry();
-        QVERIFY(PageLayout::kBarArea.contains(barRect));
-        for (const QRect& text : {PageLayout::kDateArea, PageLayout::kDateBox, PageLayout::kLowerRule})
-            QVERIFY2(!barRect.intersects(text),
-                qPrintable(QStringLiteral("bar %1,%2 %3x%4")
-                               .arg(barRect.x())
-                               .arg(barRect.y())
-                               .arg(barRect.width())
-                               .arg(barRect.height())));
-        QVERIFY(!memo->geometry().intersects(barRect));
-        if (view->isVisible()) {
-            QVERIFY(!view->geometry().intersects(PageLayout::kDateArea));
-            QVERIFY(!view->geometry().intersects(barRect));
-        }
-        if (typing) {
-            QCOMPARE(memo->textCursor().block().text(), QStringLiteral("ligne 19"));
-            const QRect caret(memo->viewport()->mapTo(f.pad.get(), memo->cursorRect().topLeft()),
-                memo->cursorRect().size());
-            QVERIFY(memo->geometry().contains(caret));
-            QVERIFY(caret.bottom() < barRect.top());
-        }
-
-        // Once answered, the memo has its whole place back.
-        if (mode == u"question")
-            bar->findChild<QPushButton*>("takeFile")->click();
-        else if (mode == u"takenIn")
-            f.pad->SaveDay();
-        else
-            bar->findChild<QPushButton*>("discardOther")->click();
-        QTRY_VERIFY(!bar->isVisible());
-        QVERIFY(!view->isVisible());
-        QCOMPARE(memo->geometry(), PageLayout::kMemo);
-        QVERIFY(f.errors.isEmpty());
+    const QRect barRect = bar->geometry();
+    QVERIFY(PageLayout::kBarArea.contains(barRect));
+    for (const QRect& text : {PageLayout::kDateArea, PageLayout::kDateBox, PageLayout::kLowerRule})
+        QVERIFY2(!barRect.intersects(text),
+            qPrintable(QStringLiteral("bar %1,%2 %3x%4")
+                           .arg(barRect.x())
+                           .arg(barRect.y())
+                           .arg(barRect.width())
+                           .arg(barRect.height())));
+    QVERIFY(!memo->geometry().intersects(barRect));
+    if (view->isVisible()) {
+        QVERIFY(!view->geometry().intersects(PageLayout::kDateArea));
+        QVERIFY(!view->geometry().intersects(barRect));
+    }
+    if (typing) {
+        QCOMPARE(memo->textCursor().block().text(), QStringLiteral("ligne 19"));
+        const QRect caret(
+            memo->viewport()->mapTo(f.pad.get(), memo->cursorRect().topLeft()), memo->cursorRect().size());
+        QVERIFY(memo->geometry().contains(caret));
+        QVERIFY(caret.bottom() < barRect.top());
     }
 
-    QTEST_MAIN(TstPadDay)
+    // Once answered, the memo has its whole place back.
+    if (mode == u"question")
+        bar->findChild<QPushButton*>("takeFile")->click();
+    else if (mode == u"takenIn")
+        f.pad->SaveDay();
+    else
+        bar->findChild<QPushButton*>("discardOther")->click();
+    QTRY_VERIFY(!bar->isVisible());
+    QVERIFY(!view->isVisible());
+    QCOMPARE(memo->geometry(), PageLayout::kMemo);
+    QVERIFY(f.errors.isEmpty());
+}
+
+QTEST_MAIN(TstPadDay)
 #include "tst_padday.moc"
