@@ -32,6 +32,15 @@ QHash<QString, QByteArray> dayFiles()
 
 } // namespace
 
+// The settings file of the calendar choice lives in the scratch folder: the real one belongs to
+// the window and its reminders, which this target does not link.
+namespace shell {
+QString remindersSettingsPath()
+{
+    return folder->path() + QStringLiteral("/tavel99.ini");
+}
+} // namespace shell
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::fixEnvironment(argc, argv, true);
