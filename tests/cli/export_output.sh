@@ -85,8 +85,9 @@ traced() { # strace options, then the program's arguments
   local -a options=()
   while [ "$1" != -- ]; do options+=("$1"); shift; done
   shift
+  # The leak checker cannot work under ptrace: the untraced runs above check for leaks.
   strace -f "${options[@]}" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-    -u DBUS_SESSION_BUS_ADDRESS "$PROGRAM" --export md --from 2026-12-13 --to 2026-12-13 "$@"
+    -u DBUS_SESSION_BUS_ADDRESS ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$PROGRAM" --export md --from 2026-12-13 --to 2026-12-13 "$@"
 }
 # Whichever call does the rename, the first is held back.
 renames=rename,renameat,renameat2
